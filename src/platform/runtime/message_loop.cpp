@@ -1,0 +1,28 @@
+#include "platform/runtime/message_loop.h"
+
+namespace korvane {
+
+WorkerSignal::WorkerSignal(MessageLoop& loop) : loop_(loop) { loop_.WorkerStarted(); }
+
+WorkerSignal::~WorkerSignal() {
+  if (!done_.load(std::memory_order_acquire)) loop_.WorkerFinished();
+}
+
+void WorkerSignal::Signal() {
+  if (done_.exchange(true, std::memory_order_acq_rel)) return;
+  loop_.WorkerFinished();
+  loop_.WakeUp();
+}
+
+void WaitMilliseconds(MessageLoop& loop, int milliseconds) {
+  if (milliseconds <= 0) {
+    loop.ProcessPendingEvents();
+    return;
+  }
+  bool elapsed = false;
+  TimerHandle timer = loop.StartTimer(Milliseconds(milliseconds), [&elapsed] { elapsed = true; });
+  loop.RunUntil([&elapsed] { return elapsed; });
+  loop.StopTimer(timer);
+}
+
+}  // namespace korvane

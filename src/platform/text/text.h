@@ -1,0 +1,90 @@
+#pragma once
+// Text: the program's strings, GBK bytes (code page 936).
+//
+// Positions are 1-based byte offsets and lengths are byte counts; a double-byte
+// character counts 2. An absent text and the empty text are the same.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+using Text = std::string;
+using ByteSet = std::vector<std::uint8_t>;
+
+// True when `b` can start a double-byte GBK character (0x81..0xFE).
+constexpr bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// Searching. A match never starts on the second byte of a double-byte
+// character. `start` is 1-based; -1 means "not found". An empty `sought` is
+// found at `start` in any non-empty text (and never in an empty one).
+int FindText(std::string_view text, std::string_view sought, int start = 1,
+             bool ignoreCase = false);
+// Like FindText, searching backwards from the end (used by the sorter).
+int FindTextReverse(std::string_view text, std::string_view sought, bool ignoreCase = false);
+
+// The part after the first `left` and before the next `right`, both found
+// without regard to ASCII letter case; empty when either is missing.
+Text TextBetween(std::string_view text, std::string_view left, std::string_view right);
+
+// Pieces in order; empty pieces between separators and before the first
+// count, an empty piece after a final separator does not; an empty text gives
+// no piece. An empty separator splits nowhere: the whole text is one piece.
+std::vector<Text> SplitText(std::string_view text, std::string_view separator);
+
+// Every occurrence, left to right, without overlap, letter case counting.
+// An empty `sought` changes nothing.
+Text ReplaceSubText(std::string_view text, std::string_view sought, std::string_view replacement);
+// Replace `length` bytes from 1-based `start` with `replacement`.
+Text ReplaceTextRange(std::string_view text, int start, int length, std::string_view replacement);
+
+// Blanks are ASCII 0x20 and the full-width blank GBK A1 A1, nothing else.
+Text TrimSpaces(std::string_view text);
+Text TrimLeadingSpaces(std::string_view text);
+Text TrimTrailingSpaces(std::string_view text);
+Text RemoveAllSpaces(std::string_view text);
+
+// Byte-counted cuts; they may cut a double-byte character in two.
+Text TextLeft(std::string_view text, int n);
+Text TextRight(std::string_view text, int n);
+Text TextMiddle(std::string_view text, int start, int n);  // 1-based start
+int TextLength(std::string_view text);
+Text MakeSpaces(int n);
+
+// ASCII letters only; double-byte characters are left alone.
+Text ToUpperCase(std::string_view text);
+Text ToLowerCase(std::string_view text);
+
+// Text forms: decimal for integers; up to 13 significant digits for doubles
+// without a trailing fraction for whole values; "真"/"假" for Logicals; the
+// bytes up to the first zero byte for a ByteSet.
+Text ToText(int value);
+Text ToText(long long value);
+Text ToText(double value);
+Text LogicalToText(bool value);
+Text ToText(const ByteSet& bytes);
+ByteSet ToByteSet(std::string_view text);
+
+// The leading number of a text after full-width digits, signs, point and
+// blanks are folded to ASCII; leading blanks are skipped; 0 when there is none.
+double ToNumber(std::string_view text);
+int ToInteger(std::string_view text);  // ToNumber truncated toward zero
+
+// The random generator of the program: seeded once from the tick count (or by
+// a test), both ends included, negative bounds count as 0.
+void SeedRandom(std::uint64_t seed);
+void SeedRandomFromTickCount();
+int RandomInRange(int low, int high);
+
+// The HTTP library's URL encoding: ASCII letters and digits kept, every other
+// byte as %XX with upper-case hex.
+Text UrlEncode(std::string_view text);
+
+// Code-page conversion at the edges. A character GBK lacks becomes "?";
+// invalid input bytes become "?" as well (GBK->UTF-8: U+FFFD is not used).
+Text Utf8ToGbk(std::string_view utf8);
+std::string GbkToUtf8(std::string_view gbk);
+
+}  // namespace korvane
