@@ -75,6 +75,19 @@ class Runtime {
   // "运行时出错!", then the exit callbacks, then exit code -1.
   [[noreturn]] void Fatal(const Text& message);
 
+  // Tests watch every raised event (before its routine runs).
+  using EventObserver = std::function<void(Unit&, const Event&)>;
+  void SetEventObserver(EventObserver observer) { observer_ = std::move(observer); }
+  void Observe(Unit& unit, const Event& event) {
+    if (observer_) observer_(unit, event);
+  }
+
+  // SetTrayIcon: one notification-area icon per window, the tip cut to 62
+  // bytes; a null icon removes it.
+  void SetTrayIcon(WindowId id, const ByteSet* icon, const Text& tip);
+  bool HasTrayIcon(WindowId id) const { return trayIcons_.contains(id); }
+  Text TrayTip(WindowId id) const;
+
   // For units: dispatch bookkeeping so that a window destroyed inside one of
   // its own handlers is freed only after the handler returned.
   void EnterDispatch() { ++dispatchDepth_; }
@@ -97,6 +110,8 @@ class Runtime {
   std::vector<std::function<void()>> exitCallbacks_;
   bool exitCallbacksRan_ = false;
   int dispatchDepth_ = 0;
+  EventObserver observer_;
+  std::map<WindowId, Text> trayIcons_;
 };
 
 // The runtime of this process (the program's, or a test's).

@@ -177,6 +177,7 @@ class Unit {
   int interval_ = 0;
   std::uint64_t timer_ = 0;
   std::unique_ptr<BrowserEngine> browser_;
+  Text address_;  // without an engine: the address last written
   ByteSet picture_;
   Text fileName_;
   Text initialFolder_;
