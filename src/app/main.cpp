@@ -1,1 +1,109 @@
-int main() { return 0; }
+// The program: the Qt view on a desktop, or --headless without one.
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "assistant/program_entry.h"
+#include "forms/ids.h"
+#include "platform/headless/headless_loop.h"
+#include "platform/html/document_engine.h"
+#include "platform/os/files.h"
+#include "platform/os/program_paths.h"
+#include "platform/runtime/runtime.h"
+#include "web/forum_settings.h"
+
+#ifdef KORVANE_WITH_QT
+#include "platform/qt/qt_program.h"
+#endif
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::string forum;
+};
+
+void PrintUsage() {
+  std::printf(
+      "usage: korvane [--headless] [--forum ADDRESS]\n"
+      "  --headless        run without a window\n"
+      "  --forum ADDRESS   the forum's scheme and host, e.g. http://127.0.0.1:8086\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--forum" && i + 1 < argc) {
+      options.forum = argv[++i];
+    } else if (arg.rfind("--forum=", 0) == 0) {
+      options.forum = arg.substr(8);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// SIGINT and SIGTERM close MainWindow on the UI thread, the same road as its
+// close button. They are blocked before any thread starts, so that only this
+// waiter ever receives them.
+void StartSignalWaiter(korvane::Runtime& runtime) {
+  std::thread([&runtime] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    int signal = 0;
+    sigwait(&set, &signal);
+    runtime.Loop().Post([&runtime] { runtime.DestroyWindow(korvane::forms::kMainWindow, true); });
+  }).detach();
+}
+
+int RunHeadless() {
+  korvane::HeadlessLoop loop(korvane::HeadlessLoop::Clock::Real);
+  korvane::Runtime runtime(loop);
+  korvane::SetCurrentRuntime(&runtime);
+  runtime.SetBrowserFactory(korvane::DocumentEngineFactory());
+  StartSignalWaiter(runtime);
+  return korvane::ProgramEntry(runtime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    PrintUsage();
+    return 2;
+  }
+  if (!options.forum.empty()) korvane::SetForumBaseAddress(korvane::Utf8ToGbk(options.forum));
+
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+  // The program's own folder is its current directory, where the bare file
+  // names land when the documents folder cannot be found.
+  const std::string folder = korvane::ToSystemPath(korvane::RunDirectory());
+  if (!folder.empty() && chdir(folder.c_str()) != 0) std::perror("korvane: chdir");
+
+#ifdef KORVANE_WITH_QT
+  if (!options.headless) {
+    return korvane::RunQtProgram(argc, argv, [](korvane::Runtime& runtime) {
+      StartSignalWaiter(runtime);
+      return korvane::ProgramEntry(runtime);
+    });
+  }
+#endif
+  return RunHeadless();
+}
