@@ -1,6 +1,10 @@
 #include "assistant/program_entry.h"
 
 #include "assistant/globals.h"
+#include "assistant/login_windows.h"
+#include "assistant/refresh.h"
+#include "assistant/sign_in.h"
+#include "assistant/startup.h"
 #include "assistant/window_behaviour.h"
 #include "forms/forms.h"
 #include "forms/ids.h"
@@ -11,6 +15,10 @@ namespace korvane {
 
 void BindRoutines(Runtime& runtime) {
   BindWindowBehaviour(runtime);
+  BindStartupRoutines(runtime);
+  BindRefreshRoutines(runtime);
+  BindSignInRoutines(runtime);
+  BindLoginRoutines(runtime);
 }
 
 void StartProgram(Runtime& runtime) {

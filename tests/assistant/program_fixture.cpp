@@ -5,6 +5,7 @@
 
 #include "assistant/globals.h"
 #include "assistant/program_entry.h"
+#include "web/forum_settings.h"
 
 namespace korvane::test {
 
@@ -22,10 +23,71 @@ TempHome::~TempHome() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+
+// The document a FakeBrowser hands out: its root element's innerText.
+class FakeDocument : public ComDispatch {
+ public:
+  explicit FakeDocument(Text text) : root_(std::make_shared<Root>(std::move(text))) {}
+  bool Supports(Iid iid) const override { return iid == IID_IHTMLDocument2; }
+  bool GetProperty(std::string_view member, ComValue& value) const override {
+    if (member != "documentElement") return false;
+    value = std::static_pointer_cast<ComDispatch>(root_);
+    return true;
+  }
+
+ private:
+  struct Root : ComDispatch {
+    explicit Root(Text t) : text(std::move(t)) {}
+    bool Supports(Iid) const override { return true; }
+    bool GetProperty(std::string_view member, ComValue& value) const override {
+      if (member != "innerText") return false;
+      value = text;
+      return true;
+    }
+    Text text;
+  };
+  std::shared_ptr<Root> root_;
+};
+
+}  // namespace
+
+std::intptr_t FakeBrowser::HandleMessage(unsigned message, std::uintptr_t, std::intptr_t) {
+  if (message != unit_.GetRuntime().Windows().RegisterMessage("WM_HTML_GETOBJECT")) return 0;
+  return LresultFromObject(document_);
+}
+
+void FakeBrowser::Show(const Text& pageText) { document_ = std::make_shared<FakeDocument>(pageText); }
+
+void FakeBrowser::Complete(const Text& address) {
+  if (!address.empty()) address_ = address;
+  Event e;
+  e.kind = unit_.Type() == UnitType::WebBrowser ? EventKind::NavigateComplete : EventKind::DocumentComplete;
+  e.text = address_;
+  unit_.Raise(e);
+}
+
 ProgramTest::ProgramTest() {
   ResetGlobals();
+  // Nothing listens there: a fetch that a test did not point at a forum fails
+  // at once instead of reaching whatever runs on the default port.
+  SetForumBaseAddress("http://127.0.0.1:1");
   SetCurrentRuntime(&rt);
   rt.SetView(&view);
+  rt.SetBrowserFactory([this](Unit& unit) {
+    auto fake = std::make_unique<FakeBrowser>(unit);
+    fakes[{unit.Ref().window, unit.Ref().unit}] = fake.get();
+    return fake;
+  });
+}
+
+FakeBrowser& ProgramTest::Browser(UnitRef viewer) {
+  auto it = fakes.find({viewer.window, viewer.unit});
+  if (it == fakes.end()) {
+    ADD_FAILURE() << "no browser for that unit";
+    std::abort();
+  }
+  return *it->second;
 }
 
 ProgramTest::~ProgramTest() { SetCurrentRuntime(nullptr); }

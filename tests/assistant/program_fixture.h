@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/headless/headless_loop.h"
+#include "platform/html/com_object.h"
 #include "platform/runtime/runtime.h"
 
 namespace korvane::test {
@@ -43,6 +46,33 @@ class TestView : public View {
   std::vector<ByteSet> sounds;
 };
 
+// A viewer without a network: it records what the program asks of it, and a
+// test decides which page text it shows and when its loads complete.
+class FakeBrowser : public BrowserEngine {
+ public:
+  explicit FakeBrowser(Unit& unit) : unit_(unit) {}
+  void Navigate(const Text& address) override {
+    address_ = address;
+    navigations.push_back(address);
+  }
+  void Reload() override { ++reloads; }
+  const Text& Address() const override { return address_; }
+  std::intptr_t HandleMessage(unsigned message, std::uintptr_t, std::intptr_t) override;
+
+  // The page the viewer shows from now on (its innerText).
+  void Show(const Text& pageText);
+  // A page-complete event for `address` (the viewer's own address if empty).
+  void Complete(const Text& address = {});
+
+  std::vector<Text> navigations;
+  int reloads = 0;
+
+ private:
+  Unit& unit_;
+  Text address_;
+  std::shared_ptr<ComDispatch> document_;
+};
+
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest();
@@ -50,8 +80,9 @@ class ProgramTest : public ::testing::Test {
 
   // Steps 1 to 5 of the program's start (MainWindow loaded, start-up done).
   void Start();
-  // Whether to give the viewers the real document engine (needs a forum).
-  bool useDocumentEngine = false;
+  // Viewers are FakeBrowsers unless a test installs the document engine.
+  FakeBrowser& Browser(UnitRef viewer);
+  std::map<std::pair<WindowId, UnitId>, FakeBrowser*> fakes;
 
   TempHome home;
   HeadlessLoop loop{HeadlessLoop::Clock::Virtual};

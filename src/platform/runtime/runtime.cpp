@@ -35,6 +35,11 @@ Runtime& CurrentRuntime() {
 
 void SetCurrentRuntime(Runtime* runtime) { g_current = runtime; }
 
+void HtmlViewerCommand(UnitRef viewer, int command) {
+  Unit& unit = CurrentRuntime()[viewer];
+  if (command == 4 && unit.Browser()) unit.Browser()->Reload();
+}
+
 Runtime::Runtime(MessageLoop& loop) : loop_(loop) {}
 
 Runtime::~Runtime() {

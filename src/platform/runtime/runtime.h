@@ -118,6 +118,10 @@ class Runtime {
 Runtime& CurrentRuntime();
 void SetCurrentRuntime(Runtime* runtime);
 
+// HtmlViewerCommand: 4 reloads the viewer's current page; other commands do
+// nothing here.
+void HtmlViewerCommand(UnitRef viewer, int command);
+
 // Shorthand for the program's routines: the unit of a loaded window.
 inline Unit& U(UnitRef ref) { return CurrentRuntime()[ref]; }
 
