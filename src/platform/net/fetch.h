@@ -1,7 +1,9 @@
 #pragma once
 // Page and byte fetches on the process's one shared cookie store.
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/text/text.h"
@@ -19,7 +21,19 @@ struct Request {
   ByteSet body;
   std::chrono::seconds timeout{90};   // whole transfer
   std::size_t maxBodyBytes = 32u << 20;  // a larger answer fails
+  std::chrono::seconds connectTimeout{30};
+  Text agent;                 // User-Agent; empty: kBrowserAgent
+  // nullopt: the environment's proxy settings; blank: a direct connection;
+  // otherwise the proxy for http addresses (https goes direct).
+  std::optional<Text> proxy;
+  Text user;                  // log-in for the server; empty: none. Never sent
+  Text password;              // to another host after a redirect.
+  bool followRedirects = true;
+  // Set from any thread: the transfer ends at its next progress check.
+  const std::atomic<bool>* cancel = nullptr;
 };
+
+inline constexpr char kBrowserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 struct Response {
   bool ok = false;            // a complete HTTP answer arrived (any status)
@@ -28,6 +42,9 @@ struct Response {
   ByteSet body;
   Text effectiveUrl;          // after redirects
   Text error;                 // why it failed, for tests and diagnostics
+  // The final answer's header block arrived; when !ok the body is what came
+  // before the failure (empty when the body limit was passed).
+  bool headersReceived = false;
 };
 
 // One transfer on the calling thread, blocking, through the shared cookie

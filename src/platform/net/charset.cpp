@@ -1,0 +1,58 @@
+#include "platform/net/charset.h"
+
+#include <cctype>
+
+namespace korvane::net {
+
+namespace {
+
+// Pages state their character set near the top; a late <meta> in a huge page
+// is not worth scanning for.
+constexpr std::size_t kMetaScanBytes = 64u << 10;
+
+// The value after "charset" (blanks, "=", quotes allowed before it) in `text`.
+Text CharsetParameter(std::string_view lowered) {
+  auto at = lowered.find("charset");
+  while (at != std::string_view::npos) {
+    std::size_t i = at + 7;
+    while (i < lowered.size() && (lowered[i] == ' ' || lowered[i] == '\t')) ++i;
+    if (i < lowered.size() && lowered[i] == '=') {
+      ++i;
+      while (i < lowered.size() && (lowered[i] == ' ' || lowered[i] == '"' || lowered[i] == '\'')) ++i;
+      std::size_t start = i;
+      while (i < lowered.size() && (std::isalnum(static_cast<unsigned char>(lowered[i])) ||
+                                    lowered[i] == '-' || lowered[i] == '_' || lowered[i] == '.' ||
+                                    lowered[i] == ':')) {
+        ++i;
+      }
+      if (i > start) return Text(lowered.substr(start, i - start));
+    }
+    at = lowered.find("charset", at + 7);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool IsUtf8Name(std::string_view charset) { return charset == "utf-8" || charset == "utf8"; }
+
+Text DeclaredCharset(std::string_view rawHeaders, std::string_view body) {
+  Text headers = ToLowerCase(rawHeaders);
+  Text fromHeader;
+  for (const Text& line : SplitText(headers, "\r\n")) {
+    if (line.rfind("content-type:", 0) == 0) fromHeader = CharsetParameter(line);
+  }
+  if (!fromHeader.empty()) return fromHeader;
+
+  Text top = ToLowerCase(body.substr(0, kMetaScanBytes));
+  std::size_t at = top.find("<meta");
+  while (at != Text::npos) {
+    std::size_t end = top.find('>', at);
+    Text found = CharsetParameter(std::string_view(top).substr(at, end == Text::npos ? Text::npos : end - at));
+    if (!found.empty()) return found;
+    at = top.find("<meta", at + 5);
+  }
+  return {};
+}
+
+}  // namespace korvane::net

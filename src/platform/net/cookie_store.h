@@ -1,0 +1,109 @@
+#pragma once
+// The process's one cookie store. Every request of the internet layer,
+// FetchPage, FetchBytes and the HTML viewers send and receive through it; the
+// login browser syncs into it with Add and List.
+//
+// Cookies with an expiry are written to a file of the user's data directory
+// (mode 0600, replaced atomically) after every change that touches them;
+// session cookies live for the run. Cookie values are never logged.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text/text.h"
+
+namespace korvane::net {
+
+struct Cookie {
+  Text name;
+  Text value;
+  // Lower case. A leading "." means the cookie also goes to subdomains (it came
+  // with a Domain attribute); without it only the exact host gets it.
+  Text domain;
+  Text path = "/";
+  std::int64_t expires = 0;  // Unix seconds; 0: a session cookie
+  bool secure = false;
+  bool httpOnly = false;
+
+  bool IsSession() const { return expires == 0; }
+  friend bool operator==(const Cookie&, const Cookie&) = default;
+};
+
+// A Set-Cookie value (without the header name) as received from `address`;
+// nullopt when a browser would reject it (no name, a Domain that does not
+// cover the host, control bytes, too long). `now` in Unix seconds.
+std::optional<Cookie> ParseSetCookie(const Text& address, std::string_view setCookie,
+                                     std::int64_t now);
+
+// An HTTP date as cookies write it ("Wed, 09 Jun 2021 10:18:14 GMT" and the
+// older forms); nullopt when unreadable.
+std::optional<std::int64_t> ParseCookieDate(std::string_view date);
+
+class CookieStore {
+ public:
+  // `file` empty: nothing is persisted.
+  explicit CookieStore(std::string file = {});
+  CookieStore(const CookieStore&) = delete;
+  CookieStore& operator=(const CookieStore&) = delete;
+
+  // A Set-Cookie value received from `address`. An expiry in the past deletes
+  // the cookie. False when the cookie was rejected.
+  bool Add(const Text& address, std::string_view setCookie);
+  // A cookie as another store holds it (the login browser). False when rejected.
+  bool Add(const Cookie& cookie);
+  // Every live cookie, oldest first.
+  std::vector<Cookie> List() const;
+  // The Cookie header value for a request of `address` (empty when none).
+  Text CookieHeaderFor(const Text& address) const;
+  void Clear();
+
+  // Counts every change; a syncing peer compares it.
+  std::uint64_t Version() const;
+  // Called after every change, on the thread that made it, outside the
+  // store's lock. Returns an id for RemoveListener.
+  int AddListener(std::function<void()> listener);
+  void RemoveListener(int id);
+
+  // The persistent file. UseFile switches files without loading or saving.
+  void UseFile(std::string file);
+  std::string File() const;
+  // Merges the file's unexpired cookies into the store. A missing file is an
+  // empty one; unreadable lines are skipped. False when the file exists but
+  // could not be read.
+  bool Load();
+  // Writes the persistent cookies: a temporary file of mode 0600 renamed over
+  // the old one. False when the file could not be written.
+  bool Save();
+
+  static constexpr std::size_t kMaxCookies = 3000;
+  static constexpr std::size_t kMaxCookieBytes = 4096;  // name + value
+
+ private:
+  // Under mutex_. Returns whether anything changed; `persistentTouched` is set
+  // when a cookie with an expiry was added, replaced or removed.
+  bool InsertLocked(const Cookie& cookie, std::int64_t now, bool& persistentTouched);
+  void PurgeExpiredLocked(std::int64_t now) const;
+  void Changed(bool persistentTouched);
+
+  mutable std::mutex mutex_;  // the cookies, the version, the listeners, the file name
+  mutable std::vector<Cookie> cookies_;  // oldest first; expired ones purged lazily
+  std::uint64_t version_ = 0;
+  std::map<int, std::function<void()>> listeners_;
+  int nextListener_ = 1;
+  std::string file_;
+
+  std::mutex saveMutex_;  // one writer of the file at a time
+  std::string lastSaved_;
+};
+
+// The store of this process: its file is $XDG_DATA_HOME/korvane/cookies
+// (default ~/.local/share/korvane/cookies), loaded on first use.
+CookieStore& SharedCookies();
+std::string DefaultCookieFile();
+
+}  // namespace korvane::net

@@ -1,0 +1,66 @@
+#include "platform/net/fetch.h"
+
+#include <memory>
+
+#include "platform/net/charset.h"
+#include "platform/net/worker_wait.h"
+#include "platform/runtime/runtime.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr Milliseconds kFetchPageSilence{90'000};
+// A page fetch outlives its 90-second wait only while messages keep coming;
+// the transfer itself still ends by this bound.
+constexpr std::chrono::seconds kFetchPageTransferLimit{300};
+constexpr std::chrono::seconds kFetchBytesLimit{30};
+constexpr std::chrono::seconds kFetchBytesConnectLimit{15};
+
+Text PageText(const net::Response& response) {
+  std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
+  body = body.substr(0, body.find('\0'));  // a Text ends at its first zero byte
+  const bool bom = body.substr(0, 3) == "\xEF\xBB\xBF";
+  if (bom || net::IsUtf8Name(net::DeclaredCharset(response.rawHeaders, body))) {
+    if (bom) body.remove_prefix(3);
+    return Utf8ToGbk(body);
+  }
+  return Text(body);
+}
+
+}  // namespace
+
+Text FetchPage(const Text& address, const Text& verb) {
+  struct Shared {
+    net::Request request;
+    net::Response response;
+    std::atomic<bool> cancel{false};
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->request.url = address;
+  shared->request.method = ToUpperCase(verb) == "POST" ? "POST" : "GET";
+  shared->request.timeout = kFetchPageTransferLimit;
+  shared->request.cancel = &shared->cancel;
+
+  const auto outcome = net::RunWorkerHandlingMessages(
+      CurrentRuntime().Loop(), [shared] { shared->response = net::Transfer(shared->request); },
+      kFetchPageSilence);
+  if (outcome != net::WorkerOutcome::Ended) {
+    shared->cancel.store(true);  // the abandoned transfer ends at its next progress check
+    return {};
+  }
+  if (!shared->response.ok) return {};
+  return PageText(shared->response);
+}
+
+ByteSet FetchBytes(const Text& address) {
+  net::Request request;
+  request.url = address;
+  request.timeout = kFetchBytesLimit;
+  request.connectTimeout = kFetchBytesConnectLimit;
+  net::Response response = net::Transfer(request);
+  if (!response.ok) return {};
+  return std::move(response.body);
+}
+
+}  // namespace korvane

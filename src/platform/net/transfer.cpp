@@ -1,0 +1,268 @@
+// One HTTP transfer over libcurl on the shared cookie store.
+//
+// Redirects are followed here rather than by libcurl, hop by hop, so that
+// every hop sends and stores cookies through the one store of the process
+// (libcurl's own cookie engine would keep a second store).
+
+#include <algorithm>
+
+#include "platform/net/cookie_store.h"
+#include "platform/net/curl_handles.h"
+#include "platform/net/fetch.h"
+
+namespace korvane::net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxRedirects = 20;
+constexpr std::size_t kMaxHeaderBytes = 256u << 10;
+
+struct HopState {
+  Response* response = nullptr;
+  std::size_t maxBody = 0;
+  const std::atomic<bool>* cancel = nullptr;
+  int status = 0;
+  std::size_t headerBytes = 0;
+  std::vector<Text> setCookies;
+  Text location;
+  bool tooLarge = false;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && ToLowerCase(text.substr(0, prefix.size())) == prefix;
+}
+
+std::string_view HeaderValue(std::string_view line, std::size_t nameLength) {
+  std::string_view value = line.substr(nameLength);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  return value;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& hop = *static_cast<HopState*>(user);
+  const std::size_t bytes = size * count;
+  hop.headerBytes += bytes;
+  if (hop.headerBytes > kMaxHeaderBytes) return 0;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  Response& response = *hop.response;
+  if (StartsWithNoCase(line, "http/")) {
+    // A new answer (an interim 1xx or a proxy's CONNECT reply came first).
+    response.rawHeaders.clear();
+    response.headersReceived = false;
+    hop.setCookies.clear();
+    hop.location.clear();
+    auto blank = line.find(' ');
+    hop.status = blank == std::string_view::npos ? 0 : ToInteger(line.substr(blank + 1));
+  }
+  response.rawHeaders.append(line);
+  response.rawHeaders += "\r\n";
+  if (line.empty()) {
+    if (hop.status >= 200) response.headersReceived = true;
+  } else if (StartsWithNoCase(line, "set-cookie:")) {
+    hop.setCookies.emplace_back(HeaderValue(line, 11));
+  } else if (StartsWithNoCase(line, "location:")) {
+    hop.location = Text(HeaderValue(line, 9));
+  }
+  return bytes;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& hop = *static_cast<HopState*>(user);
+  const std::size_t bytes = size * count;
+  ByteSet& body = hop.response->body;
+  if (body.size() + bytes > hop.maxBody) {
+    hop.tooLarge = true;
+    return 0;
+  }
+  body.insert(body.end(), data, data + bytes);
+  return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& hop = *static_cast<HopState*>(user);
+  return hop.cancel != nullptr && hop.cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// The caller's header lines; when a redirect turned the request into a GET
+// the lines that describe the dropped body go too, or the server would wait
+// for a body that never comes.
+std::vector<Text> HeaderLines(const Text& headers, bool dropBodyHeaders) {
+  std::vector<Text> lines;
+  for (Text& line : SplitText(headers, "\n")) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (dropBodyHeaders &&
+        (StartsWithNoCase(line, "content-length:") || StartsWithNoCase(line, "content-type:"))) {
+      continue;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+bool HasHeader(const std::vector<Text>& lines, std::string_view nameWithColon) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const Text& line) { return StartsWithNoCase(line, nameWithColon); });
+}
+
+long Millis(Clock::duration d) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+}  // namespace
+
+Response Transfer(const Request& request) {
+  Response response;
+  auto parts = SplitAddress(request.url);
+  if (!parts) {
+    response.error = "not an http or https address";
+    return response;
+  }
+  if (request.method.find_first_of(" \t") != Text::npos || HasControlBytes(request.method) ||
+      HasControlBytes(request.agent) || (request.proxy && HasControlBytes(*request.proxy))) {
+    response.error = "invalid request";
+    return response;
+  }
+  EnsureCurlInitialised();
+  CurlEasy easy(curl_easy_init());
+  if (!easy) {
+    response.error = "libcurl could not start";
+    return response;
+  }
+  CURL* curl = easy.get();
+  const Clock::time_point deadline = Clock::now() + request.timeout;
+  const Text originalHost = parts->host;
+  Text url = parts->normalised;
+  Text method = request.method.empty() ? Text("GET") : request.method;
+  ByteSet body = request.body;
+  bool bodyDropped = false;
+
+  for (int hop = 0;; ++hop) {
+    response = Response{};
+    parts = SplitAddress(url);
+    if (!parts) {
+      response.error = "not an http or https address";
+      return response;
+    }
+    const auto remaining = deadline - Clock::now();
+    if (remaining <= Clock::duration::zero()) {
+      response.error = "timed out";
+      return response;
+    }
+    HopState state;
+    state.response = &response;
+    state.maxBody = request.maxBodyBytes;
+    state.cancel = request.cancel;
+
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for DNS
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, Millis(remaining)));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     std::max(1L, std::min(Millis(remaining), Millis(request.connectTimeout))));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                     request.agent.empty() ? kBrowserAgent : request.agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    if (request.proxy) {
+      // An empty proxy also keeps libcurl from reading http_proxy and friends.
+      const bool direct = RemoveAllSpaces(*request.proxy).empty() || parts->secure();
+      curl_easy_setopt(curl, CURLOPT_PROXY, direct ? "" : request.proxy->c_str());
+    }
+    if (!request.user.empty() && parts->host == originalHost) {
+      curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+      curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    }
+
+    const Text upper = ToUpperCase(method);
+    const char* bodyData = body.empty() ? "" : reinterpret_cast<const char*>(body.data());
+    if (upper == "GET") {
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (upper == "HEAD") {
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (upper == "POST" || !body.empty()) {
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    }
+    if (method != upper || (upper != "GET" && upper != "HEAD" && upper != "POST")) {
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());  // the verb as written
+    }
+
+    std::vector<Text> lines = HeaderLines(request.headers, bodyDropped);
+    if (!HasHeader(lines, "cookie:")) {
+      Text cookies = SharedCookies().CookieHeaderFor(url);
+      if (!cookies.empty()) lines.push_back("Cookie: " + cookies);
+    }
+    lines.push_back("Expect:");  // a browser's stack sends the body at once
+    if (body.empty() && !HasHeader(lines, "content-type:")) lines.push_back("Content-Type:");
+    curl_slist* rawList = nullptr;
+    for (const Text& line : lines) {
+      curl_slist* grown = curl_slist_append(rawList, line.c_str());
+      if (grown == nullptr) {
+        curl_slist_free_all(rawList);
+        response.error = "out of memory";
+        return response;
+      }
+      rawList = grown;
+    }
+    CurlList headerList(rawList);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+
+    const CURLcode code = curl_easy_perform(curl);
+    response.status = state.status;
+    response.effectiveUrl = url;
+    for (const Text& setCookie : state.setCookies) SharedCookies().Add(url, setCookie);
+
+    if (state.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      response.body.clear();
+      response.headersReceived = false;
+      response.error = "answer larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+      return response;
+    }
+    if (code != CURLE_OK) {
+      response.error = request.cancel != nullptr && request.cancel->load() ? Text("cancelled")
+                                                                            : Text(curl_easy_strerror(code));
+      return response;
+    }
+    const bool redirect = state.status == 301 || state.status == 302 || state.status == 303 ||
+                          state.status == 307 || state.status == 308;
+    if (!request.followRedirects || !redirect || state.location.empty()) {
+      response.ok = true;
+      return response;
+    }
+    auto next = ResolveAddress(url, state.location);
+    if (!next) {
+      // A browser would not follow it either; the redirect answer is final.
+      response.ok = true;
+      return response;
+    }
+    if (hop + 1 > kMaxRedirects) {
+      response.error = "too many redirects";
+      return response;
+    }
+    // 303 always, and 301 and 302 after a POST, continue as a GET.
+    if ((state.status == 303 && upper != "HEAD") ||
+        ((state.status == 301 || state.status == 302) && upper == "POST")) {
+      method = "GET";
+      bodyDropped = bodyDropped || !body.empty() || upper == "POST";
+      body.clear();
+    }
+    url = *next;
+  }
+}
+
+}  // namespace korvane::net
