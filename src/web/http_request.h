@@ -1,0 +1,104 @@
+#pragma once
+// The HTTP request client: one request per call on a worker thread of its
+// own, while the calling (UI) thread keeps handling window messages. The call
+// returns when the worker has ended, or when a whole time-out has passed with
+// neither the worker's end nor any message (the time-out restarts on every
+// message). Each call opens and closes its own session, connection and
+// request; cookies come from and go to the process's shared store.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+
+#include "platform/text/text.h"
+#include "web/url.h"
+
+namespace korvane {
+
+// The byte stream through which HttpRequest and its worker exchange the
+// request and the reply: a Text as its bytes and one zero byte, a ByteSet as
+// a 32-bit little-endian count and its bytes. Both records begin at the
+// start of the stream.
+class HandoverStream {
+ public:
+  void SeekStart() { position_ = 0; }
+  // Deletes every byte of the stream.
+  void Clear();
+  std::size_t Length() const { return bytes_.size(); }
+  bool AtEnd() const { return position_ >= bytes_.size(); }
+  const ByteSet& Bytes() const { return bytes_; }
+
+  void WriteText(std::string_view text);
+  void WriteBytes(const ByteSet& bytes);
+  // False (and `text` / `bytes` left empty) when the stream ends before a
+  // whole value.
+  bool ReadText(Text& text);
+  bool ReadBytes(ByteSet& bytes);
+
+ private:
+  void Write(const void* data, std::size_t size);
+
+  ByteSet bytes_;
+  std::size_t position_ = 0;
+};
+
+// One call's hand-over, owned jointly by the caller and its worker: whichever
+// finishes last frees it, so a worker abandoned after a time-out never
+// touches freed memory.
+struct RequestHandover {
+  RequestHandover();
+  ~RequestHandover();
+  RequestHandover(const RequestHandover&) = delete;
+  RequestHandover& operator=(const RequestHandover&) = delete;
+
+  HandoverStream stream;
+  // Set by the caller when it gives up waiting: the worker's transfer ends at
+  // its next progress check.
+  std::atomic<bool> abandoned{false};
+};
+
+// Hand-overs not yet freed, process-wide (tests watch an abandoned worker
+// free its share).
+int LiveRequestHandovers();
+
+inline constexpr char kRequestMarker[] = "Tindrel";
+inline constexpr char kReplyMarker[] = "Tindrel_OK";
+
+inline constexpr char kHttpAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// DefaultRequestHeaders, rows 1 to 3: each appended behind the caller's
+// headers when the header text composed so far lacks the searched name
+// (ASCII letter case ignored).
+inline constexpr char kAcceptSearched[] = "Accept: ";
+inline constexpr char kAcceptHeader[] =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+    "application/x-shockwave-flash, application/vnd.ms-excel, "
+    "application/vnd.ms-powerpoint, application/msword, */*\r\n";
+inline constexpr char kRefererSearched[] = "Referer: ";  // "Referer: " + URL + CR LF
+inline constexpr char kLanguageSearched[] = "Accept-Language: ";
+inline constexpr char kLanguageHeader[] = "Accept-Language: zh-cn\r\n";
+// Rows 4 and 5, for a POST with a non-empty body.
+inline constexpr char kContentTypeSearched[] = "Content-Type: ";
+inline constexpr char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded\r\n";
+
+// Rows 1 to 3 behind `extraHeaders`.
+Text AppendDefaultHeaders(const Text& extraHeaders, const Text& url);
+// Rows 4 and 5 behind `headers`.
+Text AppendFormHeaders(const Text& headers, const Text& body);
+
+// `method` is sent as written; after upper-casing only "", "GET" and "POST"
+// are requested, any other yields the empty result. A time-out of 0 (or
+// less) means 90 seconds. `rawHeaders`, when given, receives the answer's
+// status line and headers, or the empty Text when the call failed.
+ByteSet HttpRequest(const Text& url, const Text& method = {}, const Text& proxy = {},
+                    const Text& user = {}, const Text& password = {},
+                    const Text& extraHeaders = {}, const Text& body = {},
+                    int timeoutSeconds = 0, Text* rawHeaders = nullptr);
+
+// The worker thread's start routine: runs HttpRequestWorker on the hand-over.
+int HttpThreadStart(std::shared_ptr<RequestHandover> handover);
+// Performs the request the hand-over describes and writes the reply into it:
+// 1 when the reply was written, 0 when it stopped earlier.
+int HttpRequestWorker(const std::shared_ptr<RequestHandover>& handover);
+
+}  // namespace korvane

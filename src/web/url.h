@@ -1,0 +1,25 @@
+#pragma once
+// The HTTP request client's address splitters.
+
+#include "platform/text/text.h"
+
+namespace korvane {
+
+// The host of `url` in lower case: after its first "http://" or "https://"
+// (any letter case; the URL's first byte when it has neither) up to the next
+// "/"; without ":" and the port unless `withPort`.
+Text UrlHost(const Text& url, bool withPort = false);
+
+// From the first "/" after the host to the end, the query included; "/" when
+// there is none.
+Text UrlPath(const Text& url);
+
+// The number after the ":" that follows the host (0 when it has no digits:
+// the scheme's default); 80 without one, 443 for https. -1 for a number no
+// port could be.
+int UrlPort(const Text& url);
+
+// True when the scheme that UrlHost went by is https.
+bool UrlIsSecure(const Text& url);
+
+}  // namespace korvane
