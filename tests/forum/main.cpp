@@ -1,0 +1,77 @@
+// korvane-test-forum: the loopback test forum as a program, for trying
+// Korvane by hand. Writes the port it listens on into --port-file, then
+// serves until SIGINT or SIGTERM.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "forum_server.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: korvane-test-forum [--port N] [--port-file FILE]\n");
+  return 2;
+}
+
+// Written beside the target and renamed over it, so that a script polling
+// for the file never reads half a number.
+bool WritePortFile(const std::string& path, int port) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << port << "\n";
+    if (!out.flush()) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  std::string portFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0 || value > 65535) return Usage();
+      port = static_cast<int>(value);
+    } else if (arg == "--port-file" && i + 1 < argc) {
+      portFile = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+
+  // Block the stop signals before any thread starts, so that only sigwait
+  // below receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  korvane::testing::ForumServer server(korvane::testing::DefaultForumState());
+  if (!server.Start(port)) {
+    std::fprintf(stderr, "korvane-test-forum: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  if (!portFile.empty() && !WritePortFile(portFile, server.port())) {
+    std::fprintf(stderr, "korvane-test-forum: cannot write %s\n", portFile.c_str());
+    server.Stop();
+    return 1;
+  }
+  std::printf("test forum at %s (member qorvix / secret)\n", server.base().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  server.Stop();
+  return 0;
+}
