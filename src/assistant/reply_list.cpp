@@ -1,0 +1,96 @@
+#include "assistant/reply_list.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "assistant/settings.h"
+#include "forms/main_window.h"
+#include "platform/os/files.h"
+#include "platform/os/shell.h"
+#include "platform/runtime/runtime.h"
+#include "resources/resources.h"
+
+namespace korvane {
+
+namespace mw = forms::main_window;
+
+namespace {
+
+// Set when the reply file held replies that could not be read at start (no
+// permission, too large): the list lacks them then, and rewriting the file
+// with the list would destroy them. The file is left alone for the rest of the
+// run; the next start tries again.
+bool replyFileUnread = false;
+
+// The file's text up to its first zero byte. `unread` tells a file that has
+// content we could not read apart from one that is missing or empty.
+Text ReadReplyText(const Text& path, bool& unread) {
+  const ByteSet bytes = ReadWholeFile(path);
+  unread = false;
+  if (bytes.empty() && !path.empty()) {
+    std::error_code error;
+    const std::filesystem::path file(ToSystemPath(path));
+    const auto size = std::filesystem::file_size(file, error);
+    unread = !error && size > 0;
+  }
+  return ToText(bytes);
+}
+
+void AppendReplies(const Text& text) {
+  Unit& combo = U(mw::组合框_发表回复);
+  for (const Text& line : SplitText(text, "\r\n")) {
+    Text item = RemoveAllSpaces(line);
+    if (!item.empty()) combo.AddItem(item);
+  }
+}
+
+void RewriteReplyFile() {
+  if (replyFileUnread) return;
+  Text out;
+  for (const Text& item : U(mw::组合框_发表回复).Items()) {
+    out += item;
+    out += "\r\n";
+  }
+  // A failed write leaves the old file whole; the next import tries again.
+  WriteWholeFile(ReplyFilePath(), out);
+}
+
+}  // namespace
+
+void ImportReplyFile(const Text& path) {
+  bool unread = false;
+  AppendReplies(ReadReplyText(path, unread));
+  RewriteReplyFile();
+}
+
+void LoadReplyList() {
+  U(mw::组合框_发表回复).ClearItems();
+  const Text file = ReplyFilePath();
+  if (!FileExists(file)) WriteWholeFile(file, DefaultReplyList());
+  bool unread = false;
+  const Text text = ReadReplyText(file, unread);
+  replyFileUnread = unread;
+  AppendReplies(text);
+  RewriteReplyFile();
+}
+
+void OnFilesDropped(const Text& droppedPaths) {
+  const std::vector<Text> paths = SplitText(droppedPaths, "\r\n");
+  if (paths.empty()) {
+    ImportReplyFile(droppedPaths);
+    return;
+  }
+  for (const Text& path : paths) {
+    if (!path.empty()) ImportReplyFile(path);
+  }
+}
+
+void ImportRepliesFromDialog() {
+  U(mw::通用对话框1).SetInitialFolder(SpecialFolderPath(3));
+  // The dialog is modal: timers and other handlers run while it is open, so
+  // the units are looked up again afterwards.
+  if (!CurrentRuntime().GetView().OpenFileDialog(U(mw::通用对话框1))) return;
+  ImportReplyFile(U(mw::通用对话框1).FileName());
+}
+
+}  // namespace korvane
