@@ -1,33 +1,89 @@
 #include "web/forum_settings.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/files.h"
+#include "platform/os/ini_file.h"
+
 namespace korvane {
 
 namespace {
 
-// The loopback test forum's default address, so that a fresh machine shows the
+// The loopback test forum's address, so that a fresh machine shows the
 // program at work (scripts/run.sh starts that forum and passes its address).
 const Text kDefaultForum = "http://127.0.0.1:8086";
+const Text kDefaultReplyListMember = "1";
+const Text kSection = "korvane";
 
 struct ForumSettings {
   Text forumBase = kDefaultForum;
   Text ipLookup;  // empty: the forum's own lookup page
   Text homeSite;  // empty: the forum's home page
-  Text replyListMember = "1";
+  Text replyListMember = kDefaultReplyListMember;
   Text ipLookupResolved;
   Text homeSiteResolved;
 };
-
-ForumSettings& Settings() {
-  static ForumSettings settings;
-  return settings;
-}
 
 Text WithoutTrailingSlash(Text address) {
   while (!address.empty() && address.back() == '/') address.pop_back();
   return address;
 }
 
+bool IsWebAddress(const Text& address) {
+  const Text lower = ToLowerCase(address);
+  for (const char* scheme : {"http://", "https://"}) {
+    const std::string_view prefix(scheme);
+    if (lower.size() > prefix.size() && lower.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+bool IsMemberId(const Text& id) {
+  if (id.empty() || id.size() > 10) return false;
+  for (const char c : id) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The file is edited by hand on this system, so it is UTF-8; every address
+// becomes part of a request or is opened by the shell, so only web addresses
+// are taken, and the member id goes into a query string, so only digits.
+Text ReadValue(const Text& file, const char* key) {
+  return Utf8ToGbk(ReadIniEntry(file, kSection, key));
+}
+
+ForumSettings Load() {
+  ForumSettings s;
+  const Text file = ForumSettingsFilePath();
+  if (file.empty()) return s;
+  if (Text v = WithoutTrailingSlash(ReadValue(file, "ForumBaseAddress")); IsWebAddress(v)) s.forumBase = v;
+  if (Text v = ReadValue(file, "IpLookupAddress"); IsWebAddress(v)) s.ipLookup = v;
+  if (Text v = ReadValue(file, "HomeSiteLink"); IsWebAddress(v)) s.homeSite = v;
+  if (Text v = ReadValue(file, "ReplyListMemberId"); IsMemberId(v)) s.replyListMember = v;
+  return s;
+}
+
+ForumSettings& Settings() {
+  static ForumSettings settings = Load();
+  return settings;
+}
+
 }  // namespace
+
+Text ForumSettingsFilePath() {
+  std::string folder;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') {
+    folder = config;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.config";
+  } else {
+    return {};
+  }
+  return FromSystemPath(folder + "/korvane/korvane.ini");
+}
 
 const Text& ForumBaseAddress() { return Settings().forumBase; }
 
@@ -44,6 +100,8 @@ const Text& HomeSiteLink() {
 }
 
 const Text& ReplyListMemberId() { return Settings().replyListMember; }
+
+void ReloadForumSettings() { Settings() = Load(); }
 
 void SetForumBaseAddress(const Text& address) { Settings().forumBase = WithoutTrailingSlash(address); }
 void SetIpLookupAddress(const Text& address) { Settings().ipLookup = address; }

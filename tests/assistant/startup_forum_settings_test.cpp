@@ -1,0 +1,98 @@
+// The four settings that live in the program's own file rather than in the
+// member's settings file.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/os/files.h"
+#include "program_fixture.h"
+#include "web/forum_settings.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ForumSettingsTest : public ::testing::Test {
+ protected:
+  ~ForumSettingsTest() override {
+    std::error_code ignored;
+    fs::remove(File(), ignored);
+    ReloadForumSettings();
+  }
+  fs::path File() const { return ToSystemPath(ForumSettingsFilePath()); }
+  void Store(const std::string& utf8) {
+    fs::create_directories(File().parent_path());
+    std::ofstream(File(), std::ios::binary) << utf8;
+    ReloadForumSettings();
+  }
+
+  test::TempHome home;
+};
+
+TEST_F(ForumSettingsTest, TheFileLivesInTheConfigurationFolder) {
+  EXPECT_EQ(File(), home.Path() / ".config/korvane/korvane.ini");
+}
+
+TEST_F(ForumSettingsTest, ValuesComeFromTheFileWhenUsableAndFromTheDefaultsOtherwise) {
+  struct Case {
+    const char* what;
+    std::string file;  // empty: no file
+    Text forum, ipLookup, homeSite, member;
+  };
+  const Case cases[] = {
+      {"no file", "", "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+      {"another forum; the others follow it",
+       "[korvane]\nForumBaseAddress=https://forum.example/\n", "https://forum.example",
+       "https://forum.example/ic.asp", "https://forum.example/", "1"},
+      {"every key",
+       "[korvane]\r\nForumBaseAddress=http://f.example:81\r\nIpLookupAddress=http://ip.example/who\r\n"
+       "HomeSiteLink=https://home.example/\r\nReplyListMemberId=4711\r\n",
+       "http://f.example:81", "http://ip.example/who", "https://home.example/", "4711"},
+      {"addresses that are not web addresses are refused",
+       "[korvane]\nForumBaseAddress=file:///etc\nIpLookupAddress=javascript:x\nHomeSiteLink=/bin/sh\n",
+       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+      {"a member id that would change the query is refused",
+       "[korvane]\nReplyListMemberId=1&uid=2\n", "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp",
+       "http://127.0.0.1:8086/", "1"},
+      {"empty values keep the defaults", "[korvane]\nForumBaseAddress=\nReplyListMemberId=\n",
+       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+      {"keys of another section do not count", "[other]\nForumBaseAddress=http://x.example\n",
+       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    fs::remove(File(), ignored);
+    if (c.file.empty()) {
+      ReloadForumSettings();
+    } else {
+      Store(c.file);
+    }
+    EXPECT_EQ(ForumBaseAddress(), c.forum);
+    EXPECT_EQ(IpLookupAddress(), c.ipLookup);
+    EXPECT_EQ(HomeSiteLink(), c.homeSite);
+    EXPECT_EQ(ReplyListMemberId(), c.member);
+  }
+}
+
+TEST_F(ForumSettingsTest, TheCommandLineForumWinsOverTheFileAndIsNeverWritten) {
+  Store("[korvane]\nForumBaseAddress=http://file.example\n");
+  SetForumBaseAddress("http://127.0.0.1:9000/");
+  EXPECT_EQ(ForumBaseAddress(), "http://127.0.0.1:9000");
+  EXPECT_EQ(IpLookupAddress(), "http://127.0.0.1:9000/ic.asp");
+  std::ifstream in(File(), std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "[korvane]\nForumBaseAddress=http://file.example\n");
+}
+
+TEST_F(ForumSettingsTest, ReadingTheSettingsCreatesNoFile) {
+  ReloadForumSettings();
+  (void)ForumBaseAddress();
+  (void)ReplyListMemberId();
+  EXPECT_FALSE(fs::exists(home.Path() / ".config/korvane"));
+}
+
+}  // namespace
+}  // namespace korvane
