@@ -1,0 +1,193 @@
+// Whole-file reading and atomic replacement.
+
+#include "platform/os/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/os/file_io.h"
+
+namespace korvane {
+namespace os_detail {
+
+ReadStatus ReadFileBytes(const std::string& systemPath, ByteSet& bytes) {
+  bytes.clear();
+  if (systemPath.empty()) return ReadStatus::kMissing;
+  // O_NONBLOCK: opening a FIFO must not hang the program; regular files
+  // ignore the flag.
+  const int fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::size_t>(info.st_size) > kMaxWholeFileBytes) {
+    close(fd);
+    return ReadStatus::kFailed;
+  }
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      // The file may have grown since fstat; read on, within the bound.
+      if (bytes.size() >= kMaxWholeFileBytes) {
+        std::uint8_t probe;
+        const ssize_t more = read(fd, &probe, 1);
+        close(fd);
+        if (more != 0) {
+          bytes.clear();
+          return ReadStatus::kFailed;
+        }
+        return ReadStatus::kOk;
+      }
+      bytes.resize(std::min(kMaxWholeFileBytes, bytes.size() + 4096));
+    }
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      bytes.clear();
+      return ReadStatus::kFailed;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(got);
+  return ReadStatus::kOk;
+}
+
+bool MakeParentFolders(const std::string& systemPath) {
+  const std::size_t slash = systemPath.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string folder = systemPath.substr(0, slash);
+  struct stat info {};
+  if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (!MakeParentFolders(folder)) return false;
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace os_detail
+
+namespace {
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The file a write lands in: a symbolic link is followed so that replacing
+// the file does not replace the link (a settings file linked from elsewhere).
+std::string ResolveTarget(const std::string& systemPath) {
+  struct stat info {};
+  if (lstat(systemPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return systemPath;
+  char resolved[PATH_MAX];
+  if (realpath(systemPath.c_str(), resolved) != nullptr) return resolved;
+  // A dangling link: write where it points, relative to its own folder.
+  char target[PATH_MAX];
+  const ssize_t n = readlink(systemPath.c_str(), target, sizeof target - 1);
+  if (n <= 0) return systemPath;
+  const std::string link(target, static_cast<std::size_t>(n));
+  if (link.front() == '/') return link;
+  const std::size_t slash = systemPath.find_last_of('/');
+  return slash == std::string::npos ? link : systemPath.substr(0, slash + 1) + link;
+}
+
+// A fresh temporary beside `target`, opened for writing; -1 when none can be
+// made. The name is not from the program's random generator, whose sequence
+// the tests fix.
+int CreateSibling(const std::string& target, mode_t mode, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto stamp = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    tempPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
+               std::to_string(counter++) + "-" + std::to_string(stamp % 1000000) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+void SyncFolderOf(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // the rename itself made durable; a failure here loses nothing
+  close(fd);
+}
+
+}  // namespace
+
+bool os_detail::WriteFileBytes(const std::string& systemPath, const std::uint8_t* data,
+                               std::size_t size, std::optional<mode_t> mode) {
+  if (systemPath.empty() || systemPath.back() == '/') return false;
+  const std::string target = ResolveTarget(systemPath);
+  if (!os_detail::MakeParentFolders(target)) return false;
+
+  struct stat existing {};
+  const bool exists = stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return false;
+
+  // A new file without a requested mode is created 0644 and the umask does the
+  // rest; otherwise the temporary starts private and gets its final mode once
+  // complete, so a half-written cookie store is never readable by others.
+  const bool setModeLater = mode.has_value() || exists;
+  std::string tempPath;
+  const int fd = CreateSibling(target, setModeLater ? 0600 : 0644, tempPath);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data, size);
+  if (ok && setModeLater) ok = fchmod(fd, mode ? *mode : (existing.st_mode & 07777)) == 0;
+  ok = ok && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(tempPath.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(tempPath.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
+ByteSet ReadWholeFile(const Text& path) {
+  ByteSet bytes;
+  if (os_detail::ReadFileBytes(ToSystemPath(path), bytes) != os_detail::ReadStatus::kOk) bytes.clear();
+  return bytes;
+}
+
+bool WriteWholeFile(const Text& path, const ByteSet& bytes, std::optional<mode_t> mode) {
+  return os_detail::WriteFileBytes(ToSystemPath(path), bytes.data(), bytes.size(), mode);
+}
+
+bool WriteWholeFile(const Text& path, std::string_view bytes, std::optional<mode_t> mode) {
+  return os_detail::WriteFileBytes(ToSystemPath(path),
+                                   reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                   mode);
+}
+
+bool FileExists(const Text& path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  return stat(ToSystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ToSystemPath(std::string_view path) { return GbkToUtf8(path); }
+Text FromSystemPath(std::string_view systemPath) { return Utf8ToGbk(systemPath); }
+
+}  // namespace korvane

@@ -1,0 +1,97 @@
+// The shell's services on this platform: special folders, opening an address
+// in the user's browser, process exit and heap trimming.
+
+#include "platform/os/shell.h"
+
+#include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+#include "platform/os/files.h"
+#include "platform/os/user_folders.h"
+
+extern char** environ;
+
+namespace korvane {
+namespace {
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && ToLowerCase(text.substr(0, prefix.size())) == prefix;
+}
+
+}  // namespace
+
+Text SpecialFolderPath(int folder) {
+  std::string path;
+  if (folder == 1) {
+    path = os_detail::UserDirFromConfig("XDG_DOCUMENTS_DIR");
+    if (path.empty()) {
+      const std::string home = os_detail::HomeFolder();
+      if (!home.empty()) path = home + "/Documents";
+    }
+  } else if (folder == 3) {
+    path = os_detail::UserDirFromConfig("XDG_DESKTOP_DIR");
+    if (path.empty()) {
+      const std::string home = os_detail::HomeFolder();
+      if (!home.empty()) path = home + "/Desktop";
+    }
+  }
+  if (path.empty()) return {};
+  if (path.back() != '/') path.push_back('/');
+  // A folder whose name GBK cannot spell cannot be reached through a Text
+  // path: the platform "cannot tell" rather than hand out a wrong folder.
+  Text text = FromSystemPath(path);
+  if (ToSystemPath(text) != path) return {};
+  return text;
+}
+
+void OpenInDefaultBrowser(const Text& address) {
+  // Addresses come from forum pages. Only web addresses reach the opener (and
+  // the empty one, which it refuses by itself): a page must not make the
+  // desktop open a local file or program through a file: or other link.
+  if (!address.empty() && !StartsWithIgnoringCase(address, "http://") &&
+      !StartsWithIgnoringCase(address, "https://"))
+    return;
+  std::string argument = ToSystemPath(address);
+  char program[] = "xdg-open";
+  char* argv[] = {program, argument.data(), nullptr};
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The opener must not inherit our blocked or ignored signals, and runs in
+  // its own session so that it outlives us and our terminal.
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int sig : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ})
+    sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  const int started = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (started != 0) return;
+  // Not waited for here; a detached waiter reaps it so that no zombie stays.
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+void TerminateOwnProcess(int code) {
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+void TrimWorkingSet() { malloc_trim(0); }
+
+}  // namespace korvane

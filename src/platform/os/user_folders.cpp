@@ -1,0 +1,98 @@
+// Home, configuration and XDG user folders.
+
+#include "platform/os/user_folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/file_io.h"
+
+namespace korvane::os_detail {
+namespace {
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The value after "NAME=" in one line of user-dirs.dirs, quotes and backslash
+// escapes removed as the shell that normally reads the file would.
+std::string UnquoteValue(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  std::string result;
+  if (value.empty() || value.front() != '"') {
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+      value.remove_suffix(1);
+    return std::string(value);
+  }
+  for (std::size_t i = 1; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '"') break;
+    if (c == '\\' && i + 1 < value.size()) {
+      result.push_back(value[++i]);
+      continue;
+    }
+    result.push_back(c);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home);
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/')
+    return WithoutTrailingSlashes(found->pw_dir);
+  return {};
+}
+
+std::string ConfigFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return WithoutTrailingSlashes(config);
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string UserDirFromConfig(const std::string& name) {
+  const std::string config = ConfigFolder();
+  if (config.empty()) return {};
+  ByteSet bytes;
+  if (ReadFileBytes(config + "/user-dirs.dirs", bytes) != ReadStatus::kOk) return {};
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string found;  // the last assignment wins, as when the shell reads it
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.substr(0, name.size()) != name) continue;
+    line.remove_prefix(name.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line.front() != '=') continue;
+    line.remove_prefix(1);
+    std::string value = UnquoteValue(line);
+    if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
+      const std::string home = HomeFolder();
+      if (home.empty()) continue;
+      value = home + value.substr(5);
+    } else if (value.empty() || value.front() != '/') {
+      continue;  // the format allows nothing else
+    }
+    found = WithoutTrailingSlashes(value);
+  }
+  return found;
+}
+
+}  // namespace korvane::os_detail

@@ -1,0 +1,86 @@
+// The documents and desktop folders, and the running program's path.
+
+#include <unistd.h>
+
+#include "platform/os/files.h"
+#include "platform/os/program_paths.h"
+#include "platform/os/shell.h"
+#include "temp_home.h"
+
+namespace korvane {
+namespace {
+
+using FoldersTest = testing::TempHomeTest;
+
+TEST_F(FoldersTest, DocumentsAndDesktopFromUserDirs) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> userDirs;  // none: no user-dirs.dirs
+    std::string documents;                // relative to HOME when not absolute
+    std::string desktop;
+  };
+  const Case cases[] = {
+      {"no file: fallbacks", std::nullopt, "/Documents/", "/Desktop/"},
+      {"$HOME expanded",
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
+       "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n",
+       "/Docs/", "/Desk/"},
+      {"absolute path", "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n", "/srv/docs/", "/Desktop/"},
+      {"escaped quote and blank", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n",
+       "/My \"Docs\"/", "/Desktop/"},
+      {"last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"\n", "/b/",
+       "/Desktop/"},
+      {"relative value ignored", "XDG_DOCUMENTS_DIR=\"docs\"\n", "/Documents/", "/Desktop/"},
+      {"commented line ignored", "#XDG_DOCUMENTS_DIR=\"$HOME/x\"\n", "/Documents/", "/Desktop/"},
+      {"CR LF lines", "XDG_DOCUMENTS_DIR=\"$HOME/crlf\"\r\n", "/crlf/", "/Desktop/"},
+  };
+  for (const auto& c : cases) {
+    const std::string dirs = config_ + "/user-dirs.dirs";
+    std::filesystem::remove(dirs);
+    if (c.userDirs) Put(dirs, *c.userDirs);
+    const auto expect = [&](const std::string& utf8) {
+      return FromSystemPath(utf8.front() == '/' && utf8.rfind("/srv", 0) != 0 ? home_ + utf8 : utf8);
+    };
+    EXPECT_EQ(SpecialFolderPath(1), expect(c.documents)) << c.name;
+    EXPECT_EQ(SpecialFolderPath(3), expect(c.desktop)) << c.name;
+    EXPECT_EQ(DataFolder(), SpecialFolderPath(1)) << c.name;
+  }
+  EXPECT_EQ(SpecialFolderPath(2), "");
+}
+
+TEST_F(FoldersTest, ConfigFolderDefaultsUnderHome) {
+  // A relative XDG_CONFIG_HOME is invalid and ignored: ~/.config is used.
+  testing::ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");
+  Put(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+  EXPECT_EQ(SpecialFolderPath(1), home_ + "/Docs/");
+  // Asked anew at every call.
+  Put(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Other\"\n");
+  EXPECT_EQ(SpecialFolderPath(1), home_ + "/Other/");
+}
+
+TEST_F(FoldersTest, ChineseFolderNamesComeAsGbk) {
+  Put(config_ + "/user-dirs.dirs", std::string("XDG_DOCUMENTS_DIR=\"$HOME/") +
+                                       reinterpret_cast<const char*>(u8"文档") + "\"\n");
+  EXPECT_EQ(SpecialFolderPath(1), home_ + "/" + "文档" + "/");  // the literal is GBK
+}
+
+TEST_F(FoldersTest, FolderGbkCannotNameIsUnknown) {
+  // Hangul has no GBK form: such a folder cannot be reached through a Text
+  // path, so the platform reports no folder instead of a wrong one.
+  Put(config_ + "/user-dirs.dirs",
+      std::string("XDG_DOCUMENTS_DIR=\"$HOME/") + reinterpret_cast<const char*>(u8"문서") + "\"\n");
+  EXPECT_EQ(SpecialFolderPath(1), "");
+}
+
+TEST_F(FoldersTest, ProgramPath) {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+  ASSERT_GT(n, 0);
+  const std::string exe(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(RunDirectory() + "/" + ProgramFileName(), FromSystemPath(exe));
+  EXPECT_EQ(ProgramFileName(), "os_tests");
+  EXPECT_NE(RunDirectory().back(), '/');
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,118 @@
+// Opening addresses in the browser, and ending the process.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/os/shell.h"
+#include "temp_home.h"
+
+namespace korvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stand-in xdg-open, first on PATH, that records its arguments.
+class ShellTest : public testing::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    const std::string bin = root_ + "/bin";
+    record_ = root_ + "/opened";
+    Put(bin + "/xdg-open",
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$#\" >> '" + record_ + ".part'\n"
+        "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + record_ + ".part'; done\n"
+        "mv '" + record_ + ".part' '" + record_ + "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    pathEnv_.emplace("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+  }
+  void TearDown() override {
+    pathEnv_.reset();
+    TempHomeTest::TearDown();
+  }
+
+  // What the stand-in received, waiting a bounded time for it to run.
+  std::string Opened() {
+    for (int i = 0; i < 500 && !std::filesystem::exists(record_); ++i)
+      std::this_thread::sleep_for(10ms);
+    return Slurp(record_);
+  }
+
+  // Children of this process that are zombies.
+  static int ZombieChildren() {
+    int zombies = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = readdir(proc)) {
+      std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      const std::size_t close = line.rfind(')');
+      if (close == std::string::npos || close + 4 >= line.size()) continue;
+      const char state = line[close + 2];
+      const int parent = std::atoi(line.c_str() + close + 4);
+      if (state == 'Z' && parent == getpid()) ++zombies;
+    }
+    closedir(proc);
+    return zombies;
+  }
+
+  std::string record_;
+  std::optional<testing::ScopedEnv> pathEnv_;
+};
+
+TEST_F(ShellTest, AddressIsOneArgumentWithoutShell) {
+  OpenInDefaultBrowser("https://forum.example/a b?x=1&y=$(touch " + root_ + "/pwned);`id`");
+  EXPECT_EQ(Opened(), "1\n[https://forum.example/a b?x=1&y=$(touch " + root_ + "/pwned);`id`]\n");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/pwned"));
+}
+
+TEST_F(ShellTest, GbkAddressIsPassedAsUtf8) {
+  OpenInDefaultBrowser("HTTP://forum.example/搜索");
+  EXPECT_EQ(Opened(), std::string("1\n[HTTP://forum.example/") +
+                          reinterpret_cast<const char*>(u8"搜索") + "]\n");
+}
+
+TEST_F(ShellTest, EmptyAddressIsPassedOn) {
+  OpenInDefaultBrowser("");
+  EXPECT_EQ(Opened(), "1\n[]\n");
+}
+
+TEST_F(ShellTest, OnlyWebAddressesAreOpened) {
+  for (const Text address : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)",
+                             "--help", "thread-1-1-1.html"})
+    OpenInDefaultBrowser(address);
+  OpenInDefaultBrowser("http://forum.example/");
+  // Only the last one ran: each run would have replaced the record.
+  EXPECT_EQ(Opened(), "1\n[http://forum.example/]\n");
+}
+
+TEST_F(ShellTest, OpenerIsReaped) {
+  OpenInDefaultBrowser("http://forum.example/");
+  Opened();
+  int zombies = ZombieChildren();
+  for (int i = 0; i < 500 && zombies > 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    zombies = ZombieChildren();
+  }
+  EXPECT_EQ(zombies, 0);
+}
+
+TEST(TerminateOwnProcess, ExitsAtOnceWithCodeAfterFlushing) {
+  EXPECT_EXIT(
+      {
+        std::printf("flushed");
+        TerminateOwnProcess(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  // -1 from the fatal run-time error arrives as 255.
+  EXPECT_EXIT(TerminateOwnProcess(-1), ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
+}  // namespace korvane
