@@ -14,6 +14,8 @@
 namespace korvane {
 namespace {
 
+bool IsBlank(char c);
+
 // The container litehtml asks for fonts, sizes and resources. Only the
 // stylesheets and the base address matter here; everything about drawing is
 // answered with fixed values.
@@ -78,6 +80,23 @@ class CascadeContainer final : public litehtml::document_container {
     text = source_(WithoutFragment(absolute));
   }
 
+  // Text nodes are cut into words and blanks only. litehtml's own split
+  // makes an element of every CJK character, which on a Chinese page costs
+  // more time and memory than all the rest of the parse; nothing here breaks
+  // lines, so the finer cut would buy nothing.
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                  const std::function<void(const litehtml::tchar_t*)>& on_space) override {
+    std::string piece;
+    const char* p = text;
+    while (*p) {
+      const bool blank = IsBlank(*p);
+      const char* start = p;
+      while (*p && IsBlank(*p) == blank) ++p;
+      piece.assign(start, p);
+      (blank ? on_space : on_word)(piece.c_str());
+    }
+  }
+
   void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
   void del_clip() override {}
   void get_client_rect(litehtml::position& client) const override { client = litehtml::position(0, 0, 1024, 768); }
@@ -107,6 +126,8 @@ class CascadeContainer final : public litehtml::document_container {
   const StylesheetSource& source_;
   int sheetsLeft_;
 };
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Frames in document order, hidden ones included: a browser loads those too.
 std::vector<Text> CollectFrames(const litehtml::element::ptr& root, const Text& base) {
