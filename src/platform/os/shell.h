@@ -6,7 +6,10 @@
 namespace korvane {
 
 // The shell's "open" on an address, shown normally; no shell is involved
-// (xdg-open is started directly with the address as its one argument).
+// (xdg-open is started directly with the address as its one argument, not
+// waited for). Only http and https addresses are opened, and the empty one is
+// passed on: addresses come from forum pages, and a page must not make the
+// desktop open a local file or program.
 void OpenInDefaultBrowser(const Text& address);
 
 // Special folders, ending with the path separator: 1 documents, 3 desktop.

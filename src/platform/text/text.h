@@ -22,7 +22,8 @@ constexpr bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 // found at `start` in any non-empty text (and never in an empty one).
 int FindText(std::string_view text, std::string_view sought, int start = 1,
              bool ignoreCase = false);
-// Like FindText, searching backwards from the end (used by the sorter).
+// Like FindText, the last match instead of the first (used by the sorter); an
+// empty `sought` is found at the last character of a non-empty text.
 int FindTextReverse(std::string_view text, std::string_view sought, bool ignoreCase = false);
 
 // The part after the first `left` and before the next `right`, both found
@@ -73,7 +74,8 @@ double ToNumber(std::string_view text);
 int ToInteger(std::string_view text);  // ToNumber truncated toward zero
 
 // The random generator of the program: seeded once from the tick count (or by
-// a test), both ends included, negative bounds count as 0.
+// a test), both ends included, negative bounds count as 0; bounds given the
+// wrong way round are swapped, so the result always lies between the two.
 void SeedRandom(std::uint64_t seed);
 void SeedRandomFromTickCount();
 int RandomInRange(int low, int high);
@@ -82,8 +84,10 @@ int RandomInRange(int low, int high);
 // byte as %XX with upper-case hex.
 Text UrlEncode(std::string_view text);
 
-// Code-page conversion at the edges. A character GBK lacks becomes "?";
-// invalid input bytes become "?" as well (GBK->UTF-8: U+FFFD is not used).
+// Code-page conversion at the edges, code page 936 (the byte 0x80 is the euro
+// sign). A character GBK lacks becomes one "?"; invalid input becomes "?" as
+// well (GBK->UTF-8: U+FFFD is not used), one for each malformed byte or
+// unassigned pair, and one for a sequence cut off at the end.
 Text Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
