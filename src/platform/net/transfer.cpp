@@ -86,6 +86,38 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return hop.cancel != nullptr && hop.cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+struct CurlMultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// curl_easy_perform, except that a cancellable transfer looks at its flag
+// every 100 ms: libcurl's own progress calls come only about once a second
+// while a server is silent, too slow for a waiter that gave up.
+CURLcode Perform(CURL* curl, const std::atomic<bool>* cancel) {
+  if (cancel == nullptr) return curl_easy_perform(curl);
+  std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return curl_easy_perform(curl);
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      }
+      break;
+    }
+    if (cancel->load(std::memory_order_relaxed)) break;
+    curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
+
 // The caller's header lines; when a redirect turned the request into a GET
 // the lines that describe the dropped body go too, or the server would wait
 // for a body that never comes.
@@ -222,7 +254,7 @@ Response Transfer(const Request& request) {
     CurlList headerList(rawList);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Perform(curl, request.cancel);
     response.status = state.status;
     response.effectiveUrl = url;
     for (const Text& setCookie : state.setCookies) SharedCookies().Add(url, setCookie);
