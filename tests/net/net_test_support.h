@@ -50,6 +50,11 @@ inline std::string UseTemporaryCookieStore() {
   static const std::string data = [] {
     std::string folder = MakeTempFolder();
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    // Loopback servers are reached directly whatever proxy the machine sets.
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY"}) {
+      ::unsetenv(name);
+    }
     return folder;
   }();
   std::string file = MakeTempFolder() + "/cookies";

@@ -180,24 +180,29 @@ TEST_F(HttpRequestTest, LogsInWhenTheServerAsks) {
 }
 
 TEST_F(HttpRequestTest, WithoutMessagesTheCallGivesUpOneTimeOutAfterItsStart) {
-  std::atomic<bool> clientClosed{false};
-  LoopbackServer server([&](ServerConnection& c) {
-    if (c.ReadRequest()) clientClosed = c.WaitForClientClose(20s);
-  });
-  const int handoversBefore = LiveRequestHandovers();
-  const TimePoint start = loop_.Now();
-  Text headers = "stale";
-  EXPECT_TRUE(HttpRequest(server.Url("/stall"), "", "", "", "", "", "", 3, &headers).empty());
-  EXPECT_EQ(VirtualSince(start), 3s);
-  EXPECT_EQ(headers, "");
+  // The time-out as given, and 90 seconds when it is 0 or less.
+  const std::pair<int, std::chrono::seconds> cases[] = {{3, 3s}, {0, 90s}, {-5, 90s}};
+  for (const auto& [given, expected] : cases) {
+    SCOPED_TRACE(given);
+    std::atomic<bool> clientClosed{false};
+    LoopbackServer server([&](ServerConnection& c) {
+      if (c.ReadRequest()) clientClosed = c.WaitForClientClose(20s);
+    });
+    const int handoversBefore = LiveRequestHandovers();
+    const TimePoint start = loop_.Now();
+    Text headers = "stale";
+    EXPECT_TRUE(HttpRequest(server.Url("/stall"), "", "", "", "", "", "", given, &headers).empty());
+    EXPECT_EQ(VirtualSince(start), expected);
+    EXPECT_EQ(headers, "");
 
-  // The abandoned worker is cut short and frees its share of the hand-over.
-  for (int i = 0; i < 150 && (!clientClosed || LiveRequestHandovers() != handoversBefore); ++i) {
-    std::this_thread::sleep_for(20ms);
+    // The abandoned worker is cut short and frees its share of the hand-over.
+    for (int i = 0; i < 150 && (!clientClosed || LiveRequestHandovers() != handoversBefore); ++i) {
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(clientClosed);
+    EXPECT_EQ(LiveRequestHandovers(), handoversBefore);
+    EXPECT_EQ(loop_.LiveWorkers(), 0);
   }
-  EXPECT_TRUE(clientClosed);
-  EXPECT_EQ(LiveRequestHandovers(), handoversBefore);
-  EXPECT_EQ(loop_.LiveWorkers(), 0);
 }
 
 TEST_F(HttpRequestTest, ATickingTimerKeepsASlowCallAliveFromWakeUpToWakeUp) {
