@@ -50,8 +50,6 @@ void CopyCookies(const Text& rawHeaders, const Text& cookieAddress) {
 
 }  // namespace
 
-
-
 RequestHandover::RequestHandover() { liveHandovers.fetch_add(1); }
 RequestHandover::~RequestHandover() { liveHandovers.fetch_sub(1); }
 int LiveRequestHandovers() { return liveHandovers.load(); }

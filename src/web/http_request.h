@@ -66,9 +66,9 @@ inline constexpr char kReplyMarker[] = "Tindrel_OK";
 
 inline constexpr char kHttpAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-// DefaultRequestHeaders, rows 1 to 3: each appended behind the caller's
-// headers when the header text composed so far lacks the searched name
-// (ASCII letter case ignored).
+// The default request headers: Accept, Referer and Accept-Language, each
+// appended behind the caller's headers when the header text composed so far
+// does not hold the searched text anywhere (ASCII letter case ignored).
 inline constexpr char kAcceptSearched[] = "Accept: ";
 inline constexpr char kAcceptHeader[] =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
@@ -77,13 +77,14 @@ inline constexpr char kAcceptHeader[] =
 inline constexpr char kRefererSearched[] = "Referer: ";  // "Referer: " + URL + CR LF
 inline constexpr char kLanguageSearched[] = "Accept-Language: ";
 inline constexpr char kLanguageHeader[] = "Accept-Language: zh-cn\r\n";
-// Rows 4 and 5, for a POST with a non-empty body.
+// A form POST with a non-empty body also gets its Content-Type (when absent)
+// and always its Content-Length.
 inline constexpr char kContentTypeSearched[] = "Content-Type: ";
 inline constexpr char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded\r\n";
 
-// Rows 1 to 3 behind `extraHeaders`.
+// Accept, Referer (the URL as given) and Accept-Language behind `extraHeaders`.
 Text AppendDefaultHeaders(const Text& extraHeaders, const Text& url);
-// Rows 4 and 5 behind `headers`.
+// Content-Type and Content-Length of a form body behind `headers`.
 Text AppendFormHeaders(const Text& headers, const Text& body);
 
 // `method` is sent as written; after upper-casing only "", "GET" and "POST"

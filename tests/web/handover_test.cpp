@@ -59,7 +59,7 @@ TEST(HandoverTest, AWorkerWithoutARequestRecordLeavesTheHandOverAlone) {
   EXPECT_EQ(handover->stream.Bytes(), before);
 }
 
-TEST(DefaultHeadersTest, AppendsEachRowOnlyWhenTheHeadersLackIt) {
+TEST(DefaultHeadersTest, AppendsEachHeaderOnlyWhenTheTextLacksIt) {
   const Text url = "http://h.example.com/Page?x=1";
   const Text accept = kAcceptHeader;
   const Text referer = "Referer: " + url + "\r\n";
@@ -68,7 +68,7 @@ TEST(DefaultHeadersTest, AppendsEachRowOnlyWhenTheHeadersLackIt) {
       {"", accept + referer + language},
       {"accept-language: en\r\n", "accept-language: en\r\n" + accept + referer},
       {"ACCEPT: */*\r\nReferer: http://x/\r\n", "ACCEPT: */*\r\nReferer: http://x/\r\n" + language},
-      // The search looks anywhere in the text, as the table says.
+      // The search looks anywhere in the text, inside other header names too.
       {"X-Referer: a\r\n", "X-Referer: a\r\n" + accept + language},
   };
   for (const auto& [extra, expected] : cases) {
