@@ -28,25 +28,33 @@ bool Contains(const Text& text, const char* sought) { return FindText(text, soug
 // The multi-line profile text of 标签2: the head's lines, then one line per
 // field, registration and last visit sharing one.
 Text ComposeProfileText(const Text& pt, const Text& ip) {
-  return Trimmed(pt, "个人资料\r\n", "个人签名") +
-         "\r\n个人签名 " + Trimmed(pt, "个人签名", " 生日") +
-         "\r\n手机" + Trimmed(pt, "手机", " 出生地") +
-         "\r\n" + Trimmed(pt, "活跃概况\r\n", "注册时间") +
-         "\r\n" + Trimmed(pt, "小时", " 最后访问") +
-         "  最后访问" + Trimmed(pt, " 最后访问", " 注册 IP") +
-         "\r\n注册 IP" + Trimmed(pt, " 注册 IP", "上次访问 IP") +
-         "\r\n上次访问 IP" + Trimmed(pt, "上次访问 IP", "上次活动时间") +
-         "\r\n上次活动时间" + Trimmed(pt, " 上次活动时间", "上次发表时间") +
-         "\r\n上次发表时间" + Trimmed(pt, "上次发表时间", "所在时区使用") +
-         "\r\n已用空间" + Trimmed(pt, "已用空间", "\r\n免责声明：") +
-         "\r\n当前IP：" + ip;
+  Text text = Trimmed(pt, "个人资料\r\n", "个人签名");
+  text += "\r\n个人签名 " + Trimmed(pt, "个人签名", " 生日");
+  text += "\r\n手机" + Trimmed(pt, "手机", " 出生地");
+  text += "\r\n" + Trimmed(pt, "活跃概况\r\n", "注册时间");
+  text += "\r\n" + Trimmed(pt, "小时", " 最后访问");
+  text += "  最后访问" + Trimmed(pt, " 最后访问", " 注册 IP");
+  text += "\r\n注册 IP" + Trimmed(pt, " 注册 IP", "上次访问 IP");
+  text += "\r\n上次访问 IP" + Trimmed(pt, "上次访问 IP", "上次活动时间");
+  text += "\r\n上次活动时间" + Trimmed(pt, " 上次活动时间", "上次发表时间");
+  text += "\r\n上次发表时间" + Trimmed(pt, "上次发表时间", "所在时区使用");
+  text += "\r\n已用空间" + Trimmed(pt, "已用空间", "\r\n免责声明：");
+  text += "\r\n当前IP：" + ip;
+  return text;
 }
 
 }  // namespace
 
 Text ComposeGroupLine(const Text& page) {
-  return " " + Compact(page, "我的主用户组 -", "</h4></th") + "[" + Compact(page, "积分:", "</a>") + "/" +
-         Compact(page, "用户组还需积分", "</span>") + "]" + Compact(page, "晋级用户组 -", "</li>");
+  Text line = " ";
+  line += Compact(page, "我的主用户组 -", "</h4></th");
+  line += "[";
+  line += Compact(page, "积分:", "</a>");
+  line += "/";
+  line += Compact(page, "用户组还需积分", "</span>");
+  line += "]";
+  line += Compact(page, "晋级用户组 -", "</li>");
+  return line;
 }
 
 void RefreshProfile() {

@@ -17,18 +17,14 @@ TimePoint HeadlessLoop::Now() const {
 }
 
 void HeadlessLoop::Post(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(task));
-  }
+  std::lock_guard lock(mutex_);
+  posted_.push_back(std::move(task));
   cv_.notify_all();
 }
 
 void HeadlessLoop::WakeUp() {
-  {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  woken_ = true;
   cv_.notify_all();
 }
 
@@ -38,10 +34,11 @@ void HeadlessLoop::WorkerStarted() {
 }
 
 void HeadlessLoop::WorkerFinished() {
-  {
-    std::lock_guard lock(mutex_);
-    --liveWorkers_;
-  }
+  // Notified under the lock: the waiter may destroy the loop as soon as it
+  // can take the lock again.
+  std::lock_guard lock(mutex_);
+  --liveWorkers_;
+  woken_ = true;
   cv_.notify_all();
 }
 

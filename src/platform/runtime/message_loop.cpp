@@ -10,8 +10,9 @@ WorkerSignal::~WorkerSignal() {
 
 void WorkerSignal::Signal() {
   if (done_.exchange(true, std::memory_order_acq_rel)) return;
+  // The last touch of the loop: once a waiter sees the end it may go on and
+  // tear the loop down.
   loop_.WorkerFinished();
-  loop_.WakeUp();
 }
 
 void WaitMilliseconds(MessageLoop& loop, int milliseconds) {

@@ -71,9 +71,10 @@ class MessageLoop {
   virtual void WakeUp() = 0;
 
   // Book-keeping of live workers (a test clock holds virtual time back while one
-  // runs). Called by WorkerSignal.
+  // runs). Called by WorkerSignal; WorkerFinished must also wake a blocked
+  // wait, and must not touch the loop after that wake-up.
   virtual void WorkerStarted() {}
-  virtual void WorkerFinished() {}
+  virtual void WorkerFinished() { WakeUp(); }
 };
 
 // A delay that keeps handling messages.
