@@ -33,10 +33,11 @@ void HeadlessLoop::WorkerStarted() {
   ++liveWorkers_;
 }
 
-void HeadlessLoop::WorkerFinished() {
-  // Notified under the lock: the waiter may destroy the loop as soon as it
-  // can take the lock again.
+void HeadlessLoop::WorkerFinished(std::atomic<bool>& done) {
+  // Set and notified under the lock that the waiter takes to see it: the
+  // waiter may destroy the loop as soon as it holds the lock again.
   std::lock_guard lock(mutex_);
+  done.store(true, std::memory_order_release);
   --liveWorkers_;
   woken_ = true;
   cv_.notify_all();
@@ -192,10 +193,10 @@ void HeadlessLoop::RunUntil(const std::function<bool()>& done) {
 WaitResult HeadlessLoop::WaitForWorkerOrMessage(const WorkerSignal& worker, Milliseconds timeout) {
   const TimePoint deadline = Now() + timeout;
   for (;;) {
-    if (worker.IsSignalled()) return WaitResult::WorkerEnded;
     const TimePoint now = Now();
     {
       std::lock_guard lock(mutex_);
+      if (worker.IsSignalled()) return WaitResult::WorkerEnded;
       if (HasWorkLocked(now)) return WaitResult::Message;
     }
     if (now >= deadline) return WaitResult::TimedOut;

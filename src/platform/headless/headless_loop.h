@@ -36,7 +36,7 @@ class HeadlessLoop final : public MessageLoop {
   TimePoint Now() const override;
   void WakeUp() override;
   void WorkerStarted() override;
-  void WorkerFinished() override;
+  void WorkerFinished(std::atomic<bool>& done) override;
 
   // Virtual clock: moves time forward by `duration`, firing every timer tick
   // that falls due on the way in time order, with posted tasks handled before

@@ -4,15 +4,13 @@ namespace korvane {
 
 WorkerSignal::WorkerSignal(MessageLoop& loop) : loop_(loop) { loop_.WorkerStarted(); }
 
-WorkerSignal::~WorkerSignal() {
-  if (!done_.load(std::memory_order_acquire)) loop_.WorkerFinished();
-}
+WorkerSignal::~WorkerSignal() { Signal(); }
 
 void WorkerSignal::Signal() {
-  if (done_.exchange(true, std::memory_order_acq_rel)) return;
+  if (claimed_.exchange(true, std::memory_order_acq_rel)) return;
   // The last touch of the loop: once a waiter sees the end it may go on and
   // tear the loop down.
-  loop_.WorkerFinished();
+  loop_.WorkerFinished(done_);
 }
 
 void WaitMilliseconds(MessageLoop& loop, int milliseconds) {

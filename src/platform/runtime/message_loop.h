@@ -29,6 +29,7 @@ class WorkerSignal {
 
  private:
   MessageLoop& loop_;
+  std::atomic<bool> claimed_{false};
   std::atomic<bool> done_{false};
 };
 
@@ -71,10 +72,14 @@ class MessageLoop {
   virtual void WakeUp() = 0;
 
   // Book-keeping of live workers (a test clock holds virtual time back while one
-  // runs). Called by WorkerSignal; WorkerFinished must also wake a blocked
-  // wait, and must not touch the loop after that wake-up.
+  // runs). Called by WorkerSignal. WorkerFinished sets `done` and wakes a
+  // blocked wait; a loop whose waiter may destroy it as soon as it sees `done`
+  // must set it under the same lock the waiter takes.
   virtual void WorkerStarted() {}
-  virtual void WorkerFinished() { WakeUp(); }
+  virtual void WorkerFinished(std::atomic<bool>& done) {
+    done.store(true, std::memory_order_release);
+    WakeUp();
+  }
 };
 
 // A delay that keeps handling messages.
