@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "assistant/globals.h"
 #include "assistant/program_entry.h"
+#include "platform/html/document_engine.h"
 #include "web/forum_settings.h"
 
 namespace korvane::test {
@@ -90,7 +92,14 @@ FakeBrowser& ProgramTest::Browser(UnitRef viewer) {
   return *it->second;
 }
 
-ProgramTest::~ProgramTest() { SetCurrentRuntime(nullptr); }
+ProgramTest::~ProgramTest() {
+  // Loader threads of the document engine post into the loop: let them end
+  // before it goes (their forum has stopped, so they end quickly).
+  for (int i = 0; i < 1000 && RunningDocumentLoaders() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  SetCurrentRuntime(nullptr);
+}
 
 void ProgramTest::Start() { StartProgram(rt); }
 
