@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "resources/little_endian.h"
 #include "resources/resources.h"
 
 namespace korvane {
@@ -71,14 +72,6 @@ std::vector<Bgra> Draw(int size) {
   return pixels;
 }
 
-void PutU16(ByteSet& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
-}
-void PutU32(ByteSet& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
 
 // One icon image: BITMAPINFOHEADER with the height doubled (colour plus
 // mask), BGRA rows bottom-up, then the AND mask with rows padded to 32 bits.
