@@ -1,0 +1,15 @@
+#pragma once
+// The desktop program's frame: the Qt application, the loop on Qt's event
+// loop and the view, around the program's own entry.
+
+#include <functional>
+
+namespace korvane {
+
+// Creates the QApplication, a QtLoop, the Runtime (made current) and a
+// QtView installed on it, then runs `programEntry` (which registers the
+// designs, loads the first window and runs the message loop through
+// CurrentRuntime()). Returns 0 once the entry returns.
+int RunWithQtView(int argc, char** argv, const std::function<void()>& programEntry);
+
+}  // namespace korvane

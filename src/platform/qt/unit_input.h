@@ -1,0 +1,17 @@
+#pragma once
+// The user's input on a unit's widget, turned into the unit's events.
+
+#include <QWidget>
+
+#include "platform/qt/qt_view.h"
+
+namespace korvane {
+
+// Connects the widget's signals and watches its mouse and keyboard input.
+void HookUnitInput(QtView& view, const QtView::UnitKey& key, QWidget* widget);
+
+// Files dropped on `onto` (and the widgets inside it) raise FilesDropped of
+// the DropTarget unit `target`.
+void HookFileDrops(QtView& view, const QtView::UnitKey& target, QWidget* onto);
+
+}  // namespace korvane
