@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
 
 #ifdef KORVANE_WITH_QT
   if (!options.headless) {
-    return korvane::RunQtProgram(argc, argv, [](korvane::Runtime& runtime) {
+    return korvane::RunWithQtView(argc, argv, [] {
+      korvane::Runtime& runtime = korvane::CurrentRuntime();
+      runtime.SetBrowserFactory(korvane::DocumentEngineFactory());
       StartSignalWaiter(runtime);
-      return korvane::ProgramEntry(runtime);
+      korvane::ProgramEntry(runtime);
     });
   }
 #endif
