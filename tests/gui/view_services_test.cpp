@@ -243,6 +243,9 @@ struct FilterCase {
   const char* expected;
 };
 
+// Test names show the filter itself rather than the bytes of two pointers.
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << '"' << GbkToUtf8(c.filter) << '"'; }
+
 class FileFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(FileFilterTest, BecomesQtNameFilters) {
