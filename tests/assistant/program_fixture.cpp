@@ -1,6 +1,8 @@
 #include "program_fixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -10,6 +12,16 @@
 #include "web/forum_settings.h"
 
 namespace korvane::test {
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
 
 TempHome::TempHome() {
   std::string templ = (std::filesystem::temp_directory_path() / "korvane-home-XXXXXX").string();

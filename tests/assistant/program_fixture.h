@@ -28,6 +28,11 @@ class TempHome {
   std::filesystem::path path_;
 };
 
+// A file's bytes as the test sees them on disk, and a file written as is
+// (folders created).
+std::string Slurp(const std::filesystem::path& file);
+void Put(const std::filesystem::path& file, const std::string& bytes);
+
 // Records what the program asks of its view.
 class TestView : public View {
  public:

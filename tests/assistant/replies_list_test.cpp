@@ -23,15 +23,8 @@ namespace {
 namespace mw = forms::main_window;
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Put(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using test::Put;
+using test::Slurp;
 
 // The open-file dialog: answers with the next prepared choice (a path, or
 // cancel when none is left) and remembers the folder it was opened on.
