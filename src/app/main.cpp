@@ -19,6 +19,7 @@
 #include "web/forum_settings.h"
 
 #ifdef KORVANE_WITH_QT
+#include "platform/qt/browser_factory.h"
 #include "platform/qt/qt_program.h"
 #endif
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     return korvane::RunWithQtView(argc, argv, [] {
       korvane::Runtime& runtime = korvane::CurrentRuntime();
-      runtime.SetBrowserFactory(korvane::DocumentEngineFactory());
+      runtime.SetBrowserFactory(korvane::QtBrowserFactory(korvane::DocumentEngineFactory()));
       StartSignalWaiter(runtime);
       korvane::ProgramEntry(runtime);
     });
