@@ -106,7 +106,10 @@ Page LoginFormPage(const PageContext& c, const std::string& notice) {
       "<div id=\"ct\" class=\"ptm wp w cl\"><div class=\"mn\" id=\"main_message\">\n"
       "<div class=\"bm\"><div class=\"bm_h bbs\"><h3 class=\"xs2\">用户登录</h3></div>\n" + note +
       "<div class=\"bm_c\">\n"
-      "<form method=\"post\" autocomplete=\"off\" name=\"login\" id=\"loginform\" action=\"" + c.base +
+      // The form stands where the program's login window looks: 150 pixels from
+      // the page's left and 372 from its top, as on the real forum.
+      "<form method=\"post\" autocomplete=\"off\" name=\"login\" id=\"loginform\" "
+      "style=\"position:absolute;left:170px;top:392px;width:320px;\" action=\"" + c.base +
       "/member.php?mod=logging&amp;action=login&amp;loginsubmit=yes&amp;loginhash=Lk3Qz\">\n"
       "<input type=\"hidden\" name=\"formhash\" value=\"" + c.state.member.formhash + "\" />\n"
       "<input type=\"hidden\" name=\"referer\" value=\"" + c.base + "/\" />\n"
