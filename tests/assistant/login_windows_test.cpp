@@ -6,6 +6,8 @@
 #include "forms/captcha_window.h"
 #include "forms/login_window.h"
 #include "forms/main_window.h"
+#include "platform/media/picture.h"
+#include "platform/net/fetch.h"
 #include "platform/runtime/input.h"
 #include "program_fixture.h"
 #include "test_forum.h"
@@ -163,6 +165,18 @@ TEST_F(CaptchaWindowTest, ThePictureIsFetchedOnOpenAndAgainOnEachClick) {
   EXPECT_EQ(forum.RequestsTo("/waf_captcha/").size(), 2u);
   // Closing the window lets the scrape reload the profile.
   EXPECT_EQ(Browser(mw::超文本浏览框1).Address(), ProfilePage());
+}
+
+TEST_F(CaptchaWindowTest, TheForumsPicturesOfEveryFormatDecodeAndABrokenOneGivesNone) {
+  for (testing::CaptchaFormat format : {testing::CaptchaFormat::kPng, testing::CaptchaFormat::kJpeg,
+                                        testing::CaptchaFormat::kBmp, testing::CaptchaFormat::kGif}) {
+    forum.Update([format](testing::ForumState& s) { s.captchaFormat = format; });
+    const Picture picture = DecodePicture(FetchBytes(CaptchaImage()));
+    EXPECT_FALSE(picture.Empty()) << static_cast<int>(format);
+    EXPECT_GT(picture.width, 0);
+  }
+  forum.SetFault("/waf_captcha/", {testing::FaultKind::kGarbage});
+  EXPECT_TRUE(DecodePicture(FetchBytes(CaptchaImage())).Empty());
 }
 
 }  // namespace
