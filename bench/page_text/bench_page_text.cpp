@@ -44,7 +44,7 @@ std::string ForumListPageUtf8() {
       "<title>最新发表 - 导读 - Mossbrook论坛</title>\n"
       "<link rel=\"stylesheet\" type=\"text/css\" href=\"data/cache/style_1_common.css\" />\n"
       "<script type=\"text/javascript\">var STYLEID = '1', IMGDIR = 'static/image/common', "
-      "discuz_uid = '1';</script>\n</head>\n<body id=\"nv_forum\">\n"
+      "forum_uid = '1';</script>\n</head>\n<body id=\"nv_forum\">\n"
       "<div id=\"toptb\" class=\"cl\"><div class=\"z\"><a href=\"#\">设为首页</a><a href=\"#\">收藏本站</a></div>\n"
       "<div class=\"y\"><a href=\"#\">小明</a><span class=\"pipe\">|</span><a href=\"#\">消息(2)</a>"
       "<span class=\"pipe\">|</span><a href=\"#\">提醒(5)</a><span class=\"pipe\">|</span>"
