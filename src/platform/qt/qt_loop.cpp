@@ -64,6 +64,7 @@ QtLoop::QtLoop()
 }
 
 QtLoop::~QtLoop() {
+  std::lock_guard lock(workerMutex_);
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(inputCounter_.get());
   for (auto& [handle, timer] : timers_) delete timer.data();
 }
@@ -175,6 +176,12 @@ void QtLoop::StopTimer(TimerHandle handle) {
     timer->deleteLater();
   }
   timers_.erase(it);
+}
+
+void QtLoop::WorkerFinished(std::atomic<bool>& done) {
+  std::lock_guard lock(workerMutex_);
+  done.store(true, std::memory_order_release);
+  WakeUp();
 }
 
 TimePoint QtLoop::Now() const { return std::chrono::steady_clock::now(); }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/runtime/message_loop.h"
@@ -37,6 +38,7 @@ class QtLoop final : public MessageLoop {
   void StopTimer(TimerHandle timer) override;
   TimePoint Now() const override;
   void WakeUp() override;
+  void WorkerFinished(std::atomic<bool>& done) override;
 
   // Clears a Quit() so that the loop can run again (tests).
   void ResetQuit();
@@ -62,6 +64,10 @@ class QtLoop final : public MessageLoop {
   TimerHandle nextTimer_ = 1;
   std::vector<Frame> frames_;
   std::uint64_t messages_ = 0;  // tasks, ticks and input handled so far
+  // A worker's end is set and announced under this lock, and the destructor
+  // takes it too: a waiter that saw the end may tear the loop down while the
+  // worker is still announcing it.
+  std::mutex workerMutex_;
 };
 
 }  // namespace korvane
