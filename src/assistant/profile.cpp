@@ -91,7 +91,7 @@ void RefreshProfile() {
     U(mw::超级链接框_积分).SetCaption("积分" + Compact(pt, "|积分:", "|用户组"));
 
     if (U(mw::超级列表框_贴子).RowCount() == 0) {
-      FetchGuidePage("my", GuidePageNumber);
+      FetchGuidePage("my");
       U(mw::超级列表框_贴子).SetColumnTitle(1, "标题 [我的]");
     }
     if (U(mw::超级列表框_看贴).RowCount() == 0) FetchMemberRankList();
