@@ -57,7 +57,7 @@ inline int TitleBlinkTicks = 0;
 inline Text CurrentNoticeKind;
 inline int NoticeViewerLoadCount = 0;
 
-// The shared page-document holder, the 38th global, lives with the page-text
+// The shared page-document holder, the one global several parts touch, lives with the page-text
 // reader (web/page_text_reader.h).
 
 // Every global back to its value at load (tests run several programs in one

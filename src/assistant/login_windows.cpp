@@ -36,7 +36,7 @@ void CheckLoginState() {
   // A page that no longer offers a login, or welcomes the member back.
   const bool loggedIn = FindText(text, "登录") == -1 || FindText(text, "欢迎您回来") != -1;
   if (!loggedIn || !CurrentRuntime().IsLoaded(forms::kLoginWindow)) return;
-  HtmlViewerCommand(mw::超文本浏览框1, 4);
+  HtmlViewerCommand(mw::超文本浏览框1, kReload);
   CurrentRuntime().DestroyWindow(forms::kLoginWindow);
 }
 
@@ -58,18 +58,21 @@ void LoadCaptchaImage() {
 
 void RefreshCaptchaImage() { LoadCaptchaImage(); }
 
+// The typed answer is sent nowhere: what moves on is the window closing, after
+// which the profile scrape loads the profile page again. The button is kept
+// because the window's design has it.
 void OnCaptchaConfirm() {}
 
 void BindLoginRoutines(Runtime& runtime) {
-  runtime.BindRoutine("OpenLoginWindow", [](Event&) { OpenLoginWindow(); });
-  runtime.BindRoutine("OnLoginWindowCreated", [](Event&) { OnLoginWindowCreated(); });
-  runtime.BindRoutine("CheckLoginAfterPageLoad", [](Event&) { CheckLoginAfterPageLoad(); });
-  runtime.BindRoutine("CheckLoginOnTimer", [](Event&) { CheckLoginOnTimer(); });
+  runtime.BindRoutine("OpenLoginWindow", OpenLoginWindow);
+  runtime.BindRoutine("OnLoginWindowCreated", OnLoginWindowCreated);
+  runtime.BindRoutine("CheckLoginAfterPageLoad", CheckLoginAfterPageLoad);
+  runtime.BindRoutine("CheckLoginOnTimer", CheckLoginOnTimer);
   runtime.BindRoutine("OnLoginBrowserContextMenu", [](Event& e) { e.result = OnLoginBrowserContextMenu(); });
-  runtime.BindRoutine("CloseLoginWindow", [](Event&) { CloseLoginWindow(); });
-  runtime.BindRoutine("LoadCaptchaImage", [](Event&) { LoadCaptchaImage(); });
-  runtime.BindRoutine("RefreshCaptchaImage", [](Event&) { RefreshCaptchaImage(); });
-  runtime.BindRoutine("OnCaptchaConfirm", [](Event&) { OnCaptchaConfirm(); });
+  runtime.BindRoutine("CloseLoginWindow", CloseLoginWindow);
+  runtime.BindRoutine("LoadCaptchaImage", LoadCaptchaImage);
+  runtime.BindRoutine("RefreshCaptchaImage", RefreshCaptchaImage);
+  runtime.BindRoutine("OnCaptchaConfirm", OnCaptchaConfirm);
 }
 
 }  // namespace korvane

@@ -58,12 +58,12 @@ Text ComposeGroupLine(const Text& page) {
 }
 
 void RefreshProfile() {
-  // 1. The page text is taken once, before any wait: handlers that run
+  // The page text is taken once, before any wait: handlers that run
   // inside the waits below may load other pages into the shared document.
   AcquirePageDocument(U(mw::超文本浏览框1).Handle());
   const Text pt = GetPageText();
 
-  // 2, 3. Asked on every call; their pieces are used only for a profile page.
+  // The IP lookup and the user group are asked on every call; their pieces are used only for a profile page.
   const Text ip = TextBetween(FetchPage(IpLookupAddress(), "POST"), "您的IP是：", "</center></body></html>");
   const Text groupLine = ComposeGroupLine(FetchPage(UserGroupPage()));
 

@@ -6,10 +6,10 @@ namespace korvane {
 
 class Runtime;
 
-// Steps 1 to 5 of the start: the runtime's window designs and routines, the
-// empty page-document holder, the exit clean-up, and MainWindow loaded (its
-// Created handler does the rest of the start-up). Tests drive the program
-// from here without running the message loop.
+// Everything of the start but the message loop: the runtime's window designs
+// and routines, the empty page-document holder, the exit clean-up, and
+// MainWindow loaded (its Created handler does the rest of the start-up). Tests
+// drive the program from here without running the message loop.
 void StartProgram(Runtime& runtime);
 
 // The whole start, then the message loop; 0 once the loop has ended.

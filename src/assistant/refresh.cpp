@@ -41,7 +41,7 @@ void TickClock() {
   // An equality test: once the count has passed a lowered interval, only a
   // manual refresh (or a higher interval) starts the cycle again.
   if (std::fabs(SecondsSinceRefresh - intervalSeconds) <= 1e-7) {
-    HtmlViewerCommand(mw::超文本浏览框1, 4);
+    HtmlViewerCommand(mw::超文本浏览框1, kReload);
     SecondsSinceRefresh = 0;
     ++RefreshCount;
     RefreshProfile();
@@ -50,7 +50,7 @@ void TickClock() {
 
 void RefreshNow() {
   U(mw::超级链接框_积分2).SetCaption("刷新中");
-  HtmlViewerCommand(mw::超文本浏览框1, 4);
+  HtmlViewerCommand(mw::超文本浏览框1, kReload);
   TrimWorkingSet();
   SecondsSinceRefresh = 0;
   ++RefreshCount;

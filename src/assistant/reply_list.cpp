@@ -86,7 +86,7 @@ void OnFilesDropped(const Text& droppedPaths) {
 }
 
 void ImportRepliesFromDialog() {
-  U(mw::通用对话框1).SetInitialFolder(SpecialFolderPath(3));
+  U(mw::通用对话框1).SetInitialFolder(SpecialFolderPath(kDesktopFolder));
   // The dialog is modal: timers and other handlers run while it is open, so
   // the units are looked up again afterwards.
   if (!CurrentRuntime().GetView().OpenFileDialog(U(mw::通用对话框1))) return;

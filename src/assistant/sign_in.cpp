@@ -24,7 +24,7 @@ void RunDailySignIn() {
 void SignInFromLabel() { RunDailySignIn(); }
 
 void BindSignInRoutines(Runtime& runtime) {
-  runtime.BindRoutine("SignInFromLabel", [](Event&) { SignInFromLabel(); });
+  runtime.BindRoutine("SignInFromLabel", SignInFromLabel);
 }
 
 }  // namespace korvane

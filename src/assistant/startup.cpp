@@ -66,20 +66,17 @@ void OnMainWindowCreated() {
 }
 
 void BindStartupRoutines(Runtime& runtime) {
-  auto bind = [&runtime](std::string_view name, void (*routine)()) {
-    runtime.BindRoutine(name, [routine](Event&) { routine(); });
-  };
-  bind("OnMainWindowCreated", OnMainWindowCreated);
-  bind("SaveRemindSetting", SaveRemindSetting);
-  bind("SaveAutoStart", SaveAutoStart);
-  bind("SaveColourTheme", SaveColourTheme);
-  bind("SaveSoundSetting", SaveSoundSetting);
-  bind("SaveNoRepeatSetting", SaveNoRepeatSetting);
-  bind("SaveLimitIntervalMinutes", SaveLimitIntervalMinutes);
-  bind("SavePostCount", SavePostCount);
-  bind("SaveRestMinutes", SaveRestMinutes);
-  bind("SaveRefreshInterval", SaveRefreshInterval);
-  bind("ImportRepliesFromDialog", ImportRepliesFromDialog);
+  runtime.BindRoutine("OnMainWindowCreated", OnMainWindowCreated);
+  runtime.BindRoutine("SaveRemindSetting", SaveRemindSetting);
+  runtime.BindRoutine("SaveAutoStart", SaveAutoStart);
+  runtime.BindRoutine("SaveColourTheme", SaveColourTheme);
+  runtime.BindRoutine("SaveSoundSetting", SaveSoundSetting);
+  runtime.BindRoutine("SaveNoRepeatSetting", SaveNoRepeatSetting);
+  runtime.BindRoutine("SaveLimitIntervalMinutes", SaveLimitIntervalMinutes);
+  runtime.BindRoutine("SavePostCount", SavePostCount);
+  runtime.BindRoutine("SaveRestMinutes", SaveRestMinutes);
+  runtime.BindRoutine("SaveRefreshInterval", SaveRefreshInterval);
+  runtime.BindRoutine("ImportRepliesFromDialog", ImportRepliesFromDialog);
   runtime.BindRoutine("OnFilesDropped", [](Event& e) { OnFilesDropped(e.text); });
 }
 

@@ -10,7 +10,7 @@ using enum UnitType;
 
 inline constexpr UnitRef window{kLoginWindow, kWindowUnit, Window};
 inline constexpr UnitRef 超文本浏览框1{kLoginWindow, 1, WebBrowser};  // the LoginBrowser
-inline constexpr UnitRef 时钟1{kLoginWindow, 2, Timer};
+inline constexpr UnitRef 时钟1{kLoginWindow, 2, Timer};  // the login check
 inline constexpr UnitRef LoginPopupMenu{kLoginWindow, 3, MenuItem};
 inline constexpr UnitRef LoginExitItem{kLoginWindow, 4, MenuItem};
 

@@ -70,7 +70,7 @@ TEST_F(MainWindowBehaviour, TheSettingsLinkTurnsTheRemindCaptionOrangeInBothBran
 
 TEST_F(MainWindowBehaviour, MinimisingHidesTheWindowAndEveryTrayClickBringsItBack) {
   Resize({998, 396});
-  for (int code : {1, 2, 3}) {
+  for (int code : {kTrayLeftClick, kTrayDoubleClick, kTrayRightClick}) {
     input::Minimise(*rt.FindWindow(forms::kMainWindow));
     EXPECT_FALSE(U(mw::window).Visible());
     view.activated.clear();

@@ -205,7 +205,7 @@ TEST_F(LoginBrowserTest, TheStoresCookiesGoWithTheFirstRequestAndLaterChangesFol
   ASSERT_TRUE(net::SharedCookies().Add(early));
   WaitFor([] { return false; }, 500);
   forum->ClearRecords();
-  HtmlViewerCommand(l::超文本浏览框1, 4);
+  HtmlViewerCommand(l::超文本浏览框1, kReload);
   ASSERT_TRUE(WaitFor([&] { return LoginLoads() >= 2; }));
   requests = forum->RequestsTo("/member.php");
   ASSERT_EQ(requests.size(), 1u);

@@ -207,7 +207,7 @@ TEST_F(DocumentEngineTest, ReloadLoadsTheCurrentPageAgain) {
   RunUntilEvents(1);
   EXPECT_EQ(ViewerText(), "第一次");
   web.Page("http://bbs.example/p.html", "<p>第二次</p>");
-  U(kViewer).Browser()->Reload();  // HtmlViewerCommand 4
+  U(kViewer).Browser()->Reload();  // HtmlViewerCommand kReload
   RunUntilEvents(2);
   EXPECT_EQ(Addresses(), std::vector<Text>(2, "http://bbs.example/p.html"));
   EXPECT_EQ(ViewerText(), "第二次");

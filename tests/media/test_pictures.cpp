@@ -8,18 +8,11 @@
 #include <csetjmp>
 #include <stdexcept>
 
+#include "resources/little_endian.h"
+
 namespace korvane::test {
 
 namespace {
-
-void PutU16(ByteSet& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
-}
-void PutU32(ByteSet& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<ByteSet*>(png_get_io_ptr(png));

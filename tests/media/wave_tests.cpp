@@ -6,18 +6,11 @@
 #include <string>
 
 #include "platform/media/wave.h"
+#include "resources/little_endian.h"
 
 namespace korvane {
 namespace {
 
-void PutU16(ByteSet& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
-}
-void PutU32(ByteSet& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
 void PutId(ByteSet& out, const char* id) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(id[i]));
 }

@@ -41,9 +41,9 @@ TEST_F(FoldersTest, DocumentsAndDesktopFromUserDirs) {
     const auto expect = [&](const std::string& utf8) {
       return FromSystemPath(utf8.front() == '/' && utf8.rfind("/srv", 0) != 0 ? home_ + utf8 : utf8);
     };
-    EXPECT_EQ(SpecialFolderPath(1), expect(c.documents)) << c.name;
-    EXPECT_EQ(SpecialFolderPath(3), expect(c.desktop)) << c.name;
-    EXPECT_EQ(DataFolder(), SpecialFolderPath(1)) << c.name;
+    EXPECT_EQ(SpecialFolderPath(kDocumentsFolder), expect(c.documents)) << c.name;
+    EXPECT_EQ(SpecialFolderPath(kDesktopFolder), expect(c.desktop)) << c.name;
+    EXPECT_EQ(DataFolder(), SpecialFolderPath(kDocumentsFolder)) << c.name;
   }
   EXPECT_EQ(SpecialFolderPath(2), "");
 }
@@ -52,16 +52,16 @@ TEST_F(FoldersTest, ConfigFolderDefaultsUnderHome) {
   // A relative XDG_CONFIG_HOME is invalid and ignored: ~/.config is used.
   testing::ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");
   Put(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
-  EXPECT_EQ(SpecialFolderPath(1), home_ + "/Docs/");
+  EXPECT_EQ(SpecialFolderPath(kDocumentsFolder), home_ + "/Docs/");
   // Asked anew at every call.
   Put(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Other\"\n");
-  EXPECT_EQ(SpecialFolderPath(1), home_ + "/Other/");
+  EXPECT_EQ(SpecialFolderPath(kDocumentsFolder), home_ + "/Other/");
 }
 
 TEST_F(FoldersTest, ChineseFolderNamesComeAsGbk) {
   Put(config_ + "/user-dirs.dirs", std::string("XDG_DOCUMENTS_DIR=\"$HOME/") +
                                        reinterpret_cast<const char*>(u8"文档") + "\"\n");
-  EXPECT_EQ(SpecialFolderPath(1), home_ + "/" + "文档" + "/");  // the literal is GBK
+  EXPECT_EQ(SpecialFolderPath(kDocumentsFolder), home_ + "/" + "文档" + "/");  // the literal is GBK
 }
 
 TEST_F(FoldersTest, FolderGbkCannotNameIsUnknown) {
@@ -69,7 +69,7 @@ TEST_F(FoldersTest, FolderGbkCannotNameIsUnknown) {
   // path, so the platform reports no folder instead of a wrong one.
   Put(config_ + "/user-dirs.dirs",
       std::string("XDG_DOCUMENTS_DIR=\"$HOME/") + reinterpret_cast<const char*>(u8"문서") + "\"\n");
-  EXPECT_EQ(SpecialFolderPath(1), "");
+  EXPECT_EQ(SpecialFolderPath(kDocumentsFolder), "");
 }
 
 TEST_F(FoldersTest, ProgramPath) {

@@ -32,7 +32,7 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-Text DataFolder() { return SpecialFolderPath(1); }
+Text DataFolder() { return SpecialFolderPath(kDocumentsFolder); }
 
 Text RunDirectory() {
   const std::string path = ExecutablePath();

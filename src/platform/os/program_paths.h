@@ -5,7 +5,7 @@
 
 namespace korvane {
 
-// The user's documents folder (SpecialFolderPath(1)), ending with "/"; asked
+// The user's documents folder (the documents special folder), ending with "/"; asked
 // anew at every call. Not created here: WriteWholeFile creates it when the
 // first file is written into it. Empty when the platform cannot tell, which
 // leaves the bare file names in the current folder.

@@ -29,13 +29,13 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 Text SpecialFolderPath(int folder) {
   std::string path;
-  if (folder == 1) {
+  if (folder == kDocumentsFolder) {
     path = os_detail::UserDirFromConfig("XDG_DOCUMENTS_DIR");
     if (path.empty()) {
       const std::string home = os_detail::HomeFolder();
       if (!home.empty()) path = home + "/Documents";
     }
-  } else if (folder == 3) {
+  } else if (folder == kDesktopFolder) {
     path = os_detail::UserDirFromConfig("XDG_DESKTOP_DIR");
     if (path.empty()) {
       const std::string home = os_detail::HomeFolder();

@@ -12,8 +12,13 @@ namespace korvane {
 // desktop open a local file or program.
 void OpenInDefaultBrowser(const Text& address);
 
-// Special folders, ending with the path separator: 1 documents, 3 desktop.
-// Empty when the platform cannot tell.
+// The special-folder codes keep the numbers of the old platform call.
+enum SpecialFolder : int {
+  kDocumentsFolder = 1,
+  kDesktopFolder = 3,
+};
+// A special folder, ending with the path separator; empty when the platform
+// cannot tell or the code names no folder.
 Text SpecialFolderPath(int folder);
 
 // Ends this process at once with `code`; nothing else runs.

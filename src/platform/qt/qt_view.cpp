@@ -425,13 +425,13 @@ void QtView::SetTrayIcon(Window& window, const ByteSet* icon, const Text& tip) {
                        int code = 0;
                        switch (reason) {
                          case QSystemTrayIcon::Trigger:
-                           code = 1;
+                           code = kTrayLeftClick;
                            break;
                          case QSystemTrayIcon::DoubleClick:
-                           code = 2;
+                           code = kTrayDoubleClick;
                            break;
                          case QSystemTrayIcon::Context:
-                           code = 3;
+                           code = kTrayRightClick;
                            break;
                          default:
                            return;

@@ -24,7 +24,7 @@ class BrowserEngine {
   // and then for the top document) or NavigateComplete (WebBrowser).
   virtual void Navigate(const Text& address) = 0;
 
-  // HtmlViewerCommand 4: loads the current page again.
+  // HtmlViewerCommand kReload: loads the current page again.
   virtual void Reload() = 0;
 
   // The address last navigated to; inside a DocumentComplete handler, the

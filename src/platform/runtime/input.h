@@ -27,7 +27,7 @@ void ColumnHeaderClick(Unit& unit, int column);
 // Files dropped on the unit registered to a DropTarget: each path followed by CR LF.
 void DropFiles(Unit& target, const std::vector<Text>& paths);
 void ChooseMenuItem(Unit& item);
-void TrayIcon(Window& window, int code);  // 1 left click, 2 double-click, 3 right click
+void TrayIcon(Window& window, int code);  // a TrayCode
 void Minimise(Window& window);
 void Restore(Window& window);
 void Move(Window& window, int left, int top);

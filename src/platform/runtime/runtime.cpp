@@ -37,7 +37,7 @@ void SetCurrentRuntime(Runtime* runtime) { g_current = runtime; }
 
 void HtmlViewerCommand(UnitRef viewer, int command) {
   Unit& unit = CurrentRuntime()[viewer];
-  if (command == 4 && unit.Browser()) unit.Browser()->Reload();
+  if (command == kReload && unit.Browser()) unit.Browser()->Reload();
 }
 
 Runtime::Runtime(MessageLoop& loop) : loop_(loop) {}
@@ -67,12 +67,6 @@ bool Runtime::IsLoaded(WindowId id) const { return loaded_.contains(id); }
 Window* Runtime::FindWindow(WindowId id) {
   auto it = loaded_.find(id);
   return it == loaded_.end() ? nullptr : it->second.get();
-}
-
-std::vector<Window*> Runtime::LoadedWindows() {
-  std::vector<Window*> windows;
-  for (auto& [id, window] : loaded_) windows.push_back(window.get());
-  return windows;
 }
 
 void Runtime::CreateUnits(Window& window) {

@@ -43,6 +43,10 @@ class Runtime {
   // Designs and routines. A design must outlive the runtime.
   void RegisterDesign(const WindowDesign& design);
   void BindRoutine(std::string_view name, Handler handler);
+  // Most routines ignore the event's arguments.
+  void BindRoutine(std::string_view name, void (*routine)()) {
+    BindRoutine(name, [routine](Event&) { routine(); });
+  }
   const Handler* FindRoutine(std::string_view name) const;
 
   // LoadWindow: creates the window from its design and raises Created, then
@@ -52,7 +56,6 @@ class Runtime {
   void LoadWindow(WindowId id, WindowId owner = 0, bool modal = false);
   bool IsLoaded(WindowId id) const;
   Window* FindWindow(WindowId id);
-  std::vector<Window*> LoadedWindows();
 
   // DestroyWindowOrUnit for a window: at once (Destroying runs now) or posted
   // (the close happens when the loop handles it).
@@ -118,8 +121,11 @@ class Runtime {
 Runtime& CurrentRuntime();
 void SetCurrentRuntime(Runtime* runtime);
 
-// HtmlViewerCommand: 4 reloads the viewer's current page; other commands do
-// nothing here.
+// The viewer commands keep the numbers of the old platform call.
+enum HtmlViewerCommandCode : int {
+  kReload = 4,  // loads the viewer's current page again
+};
+// Other commands do nothing here.
 void HtmlViewerCommand(UnitRef viewer, int command);
 
 // Shorthand for the program's routines: the unit of a loaded window.

@@ -65,6 +65,13 @@ enum class EventKind : std::uint8_t {
   DoubleClicked,
 };
 
+// TrayIconEvent codes, the numbers of the old platform's notification area.
+enum TrayCode : int {
+  kTrayLeftClick = 1,
+  kTrayDoubleClick = 2,
+  kTrayRightClick = 3,
+};
+
 // What one event carries. Only the fields of its kind mean anything.
 struct Event {
   EventKind kind = EventKind::Created;

@@ -38,12 +38,4 @@ Unit* Window::FindUnit(UnitId id) {
   return nullptr;
 }
 
-Unit* Window::FindUnitByName(const Text& name) {
-  if (name == design_.name) return self_.get();
-  for (auto& unit : units_) {
-    if (unit->Name() == name) return unit.get();
-  }
-  return nullptr;
-}
-
 }  // namespace korvane

@@ -21,7 +21,6 @@ class Window {
   Unit& Self() { return *self_; }
   const Unit& Self() const { return *self_; }
   Unit* FindUnit(UnitId id);
-  Unit* FindUnitByName(const Text& name);
   const std::vector<std::unique_ptr<Unit>>& Units() const { return units_; }
   int Handle() const { return self_->Handle(); }
 
