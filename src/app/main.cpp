@@ -27,20 +27,28 @@ namespace {
 
 struct Options {
   bool headless = false;
+  bool help = false;
+  bool version = false;
   std::string forum;
 };
 
-void PrintUsage() {
-  std::printf(
-      "usage: korvane [--headless] [--forum ADDRESS]\n"
-      "  --headless        run without a window\n"
-      "  --forum ADDRESS   the forum's scheme and host, e.g. http://127.0.0.1:8086\n");
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: korvane [--headless] [--forum ADDRESS]\n"
+               "  --headless        run without a window\n"
+               "  --forum ADDRESS   the forum's scheme and host, e.g. http://127.0.0.1:8086\n"
+               "  --help            print this help and exit\n"
+               "  --version         print the version and exit\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--headless") {
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--forum" && i + 1 < argc) {
       options.forum = argv[++i];
@@ -82,8 +90,16 @@ int RunHeadless() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
+  }
+  if (options.help) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("korvane %s\n", KORVANE_VERSION);
+    return 0;
   }
   if (!options.forum.empty()) korvane::SetForumBaseAddress(korvane::Utf8ToGbk(options.forum));
 

@@ -72,7 +72,6 @@ std::vector<Bgra> Draw(int size) {
   return pixels;
 }
 
-
 // One icon image: BITMAPINFOHEADER with the height doubled (colour plus
 // mask), BGRA rows bottom-up, then the AND mask with rows padded to 32 bits.
 ByteSet MakeIconImage(int size) {
@@ -111,6 +110,13 @@ ByteSet MakeIconImage(int size) {
 }
 
 }  // namespace
+
+ByteSet ProgramIconRgba(int size) {
+  ByteSet out;
+  out.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+  for (const Bgra& p : Draw(size)) out.insert(out.end(), {p.r, p.g, p.b, p.a});
+  return out;
+}
 
 const ByteSet& ProgramIcon() {
   static const ByteSet icon = [] {

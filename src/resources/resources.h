@@ -10,6 +10,9 @@ namespace korvane {
 // ICO file with two 32-bit images, 32 x 32 and 16 x 16 (in that order): the
 // notification-area icon and the icon of the program's windows.
 const ByteSet& ProgramIcon();
+// The same drawing at any size, as RGBA rows from the top: the icons the
+// desktop's application menu shows.
+ByteSet ProgramIconRgba(int size);
 
 // RIFF WAVE files, plain PCM with the standard 44-byte header.
 const ByteSet& NoticeSound();         // 2 channels, 11025 Hz, 16-bit, 30,000 data bytes
