@@ -1,7 +1,9 @@
 #include "assistant/program_entry.h"
 
+#include "assistant/auto_reply.h"
 #include "assistant/globals.h"
 #include "assistant/login_windows.h"
+#include "assistant/posting.h"
 #include "assistant/refresh.h"
 #include "assistant/sign_in.h"
 #include "assistant/startup.h"
@@ -19,6 +21,8 @@ void BindRoutines(Runtime& runtime) {
   BindRefreshRoutines(runtime);
   BindSignInRoutines(runtime);
   BindLoginRoutines(runtime);
+  BindPostingRoutines(runtime);
+  BindAutoReplyRoutines(runtime);
 }
 
 void StartProgram(Runtime& runtime) {

@@ -164,13 +164,14 @@ Page ForumServer::Reply(const PageContext& c, const httplib::Request& req) {
     script = "<script type=\"text/javascript\" reload=\"1\">if(typeof errorhandle_fastpost=='function') "
              "{errorhandle_fastpost('" + post.answer + "', {});}</script>";
   }
+  if (c.state.replyAnswer == ReplyAnswer::kNothing) post.answer.clear();
   {
     std::lock_guard lock(mutex);
     replies.push_back(post);
   }
   Page page;
   page.contentType = "text/xml; charset=gbk";
-  page.body = ReplyAnswerXml(script);
+  page.body = c.state.replyAnswer == ReplyAnswer::kNothing ? std::string() : ReplyAnswerXml(script);
   return page;
 }
 

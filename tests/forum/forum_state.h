@@ -21,8 +21,9 @@ enum class LoginMode {
 
 enum class CaptchaFormat { kPng, kJpeg, kBmp, kGif };
 
-// How the reply endpoint answers a post that passed its checks.
-enum class ReplyAnswer { kSuccess, kFailure, kHourlyLimit };
+// How the reply endpoint answers a post that passed its checks; kNothing
+// answers every post with an empty body (a forum that swallowed it).
+enum class ReplyAnswer { kSuccess, kFailure, kHourlyLimit, kNothing };
 
 struct MemberProfile {
   Text name = "qorvix";

@@ -123,6 +123,7 @@ TEST(TestForumTest, ReplyEndpointChecksCookieAndFormHash) {
       {"empty hash", true, "", ReplyAnswer::kSuccess, "表单验证串不符"},
       {"failure", true, "f3a9c2d1", ReplyAnswer::kFailure, "请稍候再发表"},
       {"hourly limit", true, "f3a9c2d1", ReplyAnswer::kHourlyLimit, "每小时限制"},
+      {"nothing", true, "f3a9c2d1", ReplyAnswer::kNothing, ""},
   };
   TestForum forum;
   httplib::Client client("127.0.0.1", forum.Port());
@@ -139,6 +140,7 @@ TEST(TestForumTest, ReplyEndpointChecksCookieAndFormHash) {
                               body, "application/x-www-form-urlencoded");
     ASSERT_TRUE(answer);
     EXPECT_TRUE(Contains(answer->body, c.expected));
+    EXPECT_EQ(answer->body.empty(), c.answer == ReplyAnswer::kNothing);
     EXPECT_EQ(Contains(answer->body, "成功，现在将转入主题页"), c.answer == ReplyAnswer::kSuccess &&
                                                                    c.cookie && std::string(c.formhash) == "f3a9c2d1");
     const auto posted = forum.Replies();
