@@ -351,9 +351,9 @@ TEST_F(AutoReply, AWholeRunPostsToDistinctAnswerableThreadsAndSumsUpOnStop) {
   Switch();
   Ticks(300);
   forum.SetReplyAnswer(ReplyAnswer::kFailure);
-  Ticks(60);
+  Ticks(90);  // longer than any countdown: at least one post fails
   forum.SetReplyAnswer(ReplyAnswer::kSuccess);
-  Ticks(240);
+  Ticks(210);
 
   int successes = 0;
   int failures = 0;
@@ -367,9 +367,10 @@ TEST_F(AutoReply, AWholeRunPostsToDistinctAnswerableThreadsAndSumsUpOnStop) {
       ++failures;
     }
   }
-  // 600 seconds of countdowns of 50 to 80 seconds (5 to 10 after a failure).
-  EXPECT_GE(successes + failures, 8);
-  EXPECT_LE(successes + failures, 15);
+  // Countdowns of 50 to 80 seconds, 5 to 10 after a failure: 300 s, then 90 s
+  // of failures, then 210 s (a rest could come only after the 8th success).
+  EXPECT_GE(successes + failures, 1 + 300 / 80 + 90 / 80 + 210 / 80);
+  EXPECT_LE(successes + failures, 1 + 300 / 50 + 90 / 5 + 1 + 210 / 50);
   EXPECT_GE(failures, 1);
   Switch();
   EXPECT_EQ(BoxCaption(), "自动回贴,成功" + ToText(successes) + " 失败" + ToText(failures));
