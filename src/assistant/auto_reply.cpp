@@ -73,8 +73,8 @@ void TickAutoReply() {
 }
 
 void BindAutoReplyRoutines(Runtime& runtime) {
-  runtime.BindRoutine("ToggleAutoReply", [](Event&) { ToggleAutoReply(); });
-  runtime.BindRoutine("TickAutoReply", [](Event&) { TickAutoReply(); });
+  runtime.BindRoutine("ToggleAutoReply", ToggleAutoReply);
+  runtime.BindRoutine("TickAutoReply", TickAutoReply);
 }
 
 }  // namespace korvane

@@ -66,9 +66,9 @@ void TickPostCooldown() {
 }
 
 void BindPostingRoutines(Runtime& runtime) {
-  runtime.BindRoutine("PostReplyManually", [](Event&) { PostReplyManually(); });
-  runtime.BindRoutine("TickPostCooldown", [](Event&) { TickPostCooldown(); });
-  runtime.BindRoutine("RefreshPostStatus", [](Event&) { RefreshPostStatus(); });
+  runtime.BindRoutine("PostReplyManually", PostReplyManually);
+  runtime.BindRoutine("TickPostCooldown", TickPostCooldown);
+  runtime.BindRoutine("RefreshPostStatus", RefreshPostStatus);
 }
 
 }  // namespace korvane
