@@ -56,6 +56,16 @@ void GuiTest::Settle() {
   view->FlushPendingChanges();
 }
 
+bool GuiTest::WaitFor(const std::function<bool()>& done, int ms) {
+  bool late = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] { late = true; });
+  timer.start(ms);
+  loop->RunUntil([&] { return late || done(); });
+  return done();
+}
+
 int GuiTest::Count(const Text& unit, EventKind kind) const {
   int n = 0;
   for (const RaisedEvent& e : events) n += (e.unit == unit && e.kind == kind) ? 1 : 0;

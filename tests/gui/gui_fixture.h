@@ -38,6 +38,8 @@ class GuiTest : public ::testing::Test {
 
   // Lets queued work run: the first show, list rebuilds, posted tasks.
   void Settle();
+  // Runs the loop until `done` holds or `ms` pass; whether it holds.
+  bool WaitFor(const std::function<bool()>& done, int ms = 15000);
   Unit& U(UnitRef ref) { return (*runtime)[ref]; }
   QWidget* W(UnitRef ref) { return view->UnitWidget(ref); }
   QWidget* Top(WindowId id) { return view->WindowWidgetOf(id); }

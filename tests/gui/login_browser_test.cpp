@@ -65,17 +65,6 @@ class LoginBrowserTest : public GuiTest {
     net::SharedCookies().Clear();
   }
 
-  // Runs the loop until `done` holds or `ms` pass; whether it holds.
-  bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
-    bool late = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] { late = true; });
-    timer.start(ms);
-    loop->RunUntil([&] { return late || done(); });
-    return done();
-  }
-
   WebLoginBrowser* Engine() { return dynamic_cast<WebLoginBrowser*>(U(l::超文本浏览框1).Browser()); }
   int LoginLoads() const { return Count("超文本浏览框1", EventKind::NavigateComplete); }
   int ViewerLoads() const { return Count("超文本浏览框1", EventKind::DocumentComplete); }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -53,15 +52,6 @@ class PostingViewTest : public GuiTest {
     net::SharedCookies().Clear();
   }
 
-  bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    bool late = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] { late = true; });
-    timer.start(ms);
-    loop->RunUntil([&] { return late || done(); });
-    return done();
-  }
   QString Shown(UnitRef label) {
     Settle();
     return qobject_cast<QLabel*>(W(label))->text();
