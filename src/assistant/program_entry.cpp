@@ -2,6 +2,7 @@
 
 #include "assistant/auto_reply.h"
 #include "assistant/globals.h"
+#include "assistant/lists.h"
 #include "assistant/login_windows.h"
 #include "assistant/posting.h"
 #include "assistant/refresh.h"
@@ -23,6 +24,7 @@ void BindRoutines(Runtime& runtime) {
   BindLoginRoutines(runtime);
   BindPostingRoutines(runtime);
   BindAutoReplyRoutines(runtime);
+  BindListRoutines(runtime);
 }
 
 void StartProgram(Runtime& runtime) {

@@ -78,18 +78,20 @@ TEST_F(ShellTest, GbkAddressIsPassedAsUtf8) {
                           reinterpret_cast<const char*>(u8"搜索") + "]\n");
 }
 
-TEST_F(ShellTest, EmptyAddressIsPassedOn) {
-  OpenInDefaultBrowser("");
-  EXPECT_EQ(Opened(), "1\n[]\n");
-}
-
 TEST_F(ShellTest, OnlyWebAddressesAreOpened) {
-  for (const Text address : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)",
-                             "--help", "thread-1-1-1.html"})
+  for (const Text address : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "--help",
+                             "thread-1-1-1.html", "", "   ", "http://", " https:// ", "xhttp://forum.example/",
+                             "\tHTTP://forum.example/"})
     OpenInDefaultBrowser(address);
   OpenInDefaultBrowser("http://forum.example/");
   // Only the last one ran: each run would have replaced the record.
   EXPECT_EQ(Opened(), "1\n[http://forum.example/]\n");
+}
+
+TEST_F(ShellTest, BlanksAroundAWebAddressAreTrimmed) {
+  // ASCII and full-width blanks, as a page's link cell may carry them.
+  OpenInDefaultBrowser("\xA1\xA1 https://forum.example/thread-1-1-1.html  ");
+  EXPECT_EQ(Opened(), "1\n[https://forum.example/thread-1-1-1.html]\n");
 }
 
 TEST_F(ShellTest, OpenerIsReaped) {

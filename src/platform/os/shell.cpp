@@ -51,13 +51,16 @@ Text SpecialFolderPath(int folder) {
   return text;
 }
 
-void OpenInDefaultBrowser(const Text& address) {
-  // Addresses come from forum pages. Only web addresses reach the opener (and
-  // the empty one, which it refuses by itself): a page must not make the
-  // desktop open a local file or program through a file: or other link.
-  if (!address.empty() && !StartsWithIgnoringCase(address, "http://") &&
-      !StartsWithIgnoringCase(address, "https://"))
-    return;
+void OpenInDefaultBrowser(const Text& given) {
+  // Addresses come from forum pages. Only web addresses reach the opener: a
+  // page must not make the desktop open a local file or program through a
+  // file: or other link, nor hand it an option. Blanks a page put around a
+  // link do not count.
+  const Text address = TrimSpaces(given);
+  const std::size_t scheme = StartsWithIgnoringCase(address, "http://")    ? 7
+                             : StartsWithIgnoringCase(address, "https://") ? 8
+                                                                           : 0;
+  if (scheme == 0 || address.size() == scheme) return;
   std::string argument = ToSystemPath(address);
   char program[] = "xdg-open";
   char* argv[] = {program, argument.data(), nullptr};

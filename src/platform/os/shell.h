@@ -7,8 +7,9 @@ namespace korvane {
 
 // The shell's "open" on an address, shown normally; no shell is involved
 // (xdg-open is started directly with the address as its one argument, not
-// waited for). Only http and https addresses are opened, and the empty one is
-// passed on: addresses come from forum pages, and a page must not make the
+// waited for). Addresses come from forum pages: only an address that is,
+// blanks trimmed, an http or https URL is opened (trimmed); anything else,
+// the empty address included, is ignored, so that a page cannot make the
 // desktop open a local file or program.
 void OpenInDefaultBrowser(const Text& address);
 

@@ -19,6 +19,9 @@ struct EventBinding {
   std::string_view routine;
 };
 
+// ListView view types; the program's lists are all report views.
+inline constexpr int kReportView = 3;
+
 struct ColumnDesign {
   Text title;
   int width = 0;

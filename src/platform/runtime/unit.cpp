@@ -159,6 +159,14 @@ void Unit::SetCellText(int row, int column, const Text& v) {
   Changed(Property::Rows);
 }
 
+void Unit::SetRowTexts(int row, std::vector<Text>&& cells) {
+  if (row < 0 || row >= RowCount()) return;
+  auto& target = rows_[static_cast<size_t>(row)];
+  if (target.size() < cells.size()) target.resize(cells.size());
+  for (size_t c = 0; c < cells.size(); ++c) target[c] = std::move(cells[c]);
+  Changed(Property::Rows);
+}
+
 int Unit::InsertRow(int position, const Text& firstCell) {
   std::vector<Text> cells(std::max<size_t>(columns_.size(), 1));
   cells[0] = firstCell;

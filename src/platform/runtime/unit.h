@@ -103,12 +103,18 @@ class Unit {
   const Text& EditText() const { return editText_; }
   void SetEditText(const Text& v);
 
-  // ListView (report view)
+  // ListView. ViewType 3 is the report view, the only one the view draws.
+  int ViewType() const { return viewType_; }
+  void SetViewType(int type) { viewType_ = type; }
   const std::vector<ColumnDesign>& Columns() const { return columns_; }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
   void SetColumnTitle(int column, const Text& title);
   int RowCount() const { return static_cast<int>(rows_.size()); }
   Text CellText(int row, int column) const;  // empty for a row that does not exist
   void SetCellText(int row, int column, const Text& v);
+  // The first cells.size() cells of one row, as that many SetCellText calls
+  // would leave them; no effect on a row that does not exist.
+  void SetRowTexts(int row, std::vector<Text>&& cells);
   int InsertRow(int position, const Text& firstCell = {});  // negative appends; returns the row
   void ClearRows();                    // the rows only; column titles stay
   const std::vector<std::vector<Text>>& Rows() const { return rows_; }
@@ -173,6 +179,7 @@ class Unit {
   std::vector<ColumnDesign> columns_;
   std::vector<std::vector<Text>> rows_;
   int currentRow_ = -1;
+  int viewType_ = kReportView;
   int currentTab_ = 0;
   int interval_ = 0;
   std::uint64_t timer_ = 0;

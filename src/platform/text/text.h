@@ -73,6 +73,14 @@ ByteSet ToByteSet(std::string_view text);
 double ToNumber(std::string_view text);
 int ToInteger(std::string_view text);  // ToNumber truncated toward zero
 
+// The date-time a text names, as days since 1899-12-30 with the time of day
+// as the fraction (counted away from day 0 before it: 1899-12-29 06:00 is
+// -1.25). Reads "Y-M-D", "Y/M/D" or "Y年M月D日", each optionally followed by
+// "H:M" or "H:M:S", or a time alone (on day 0); blanks around are ignored.
+// Anything else, the empty text included, is 100-01-01 00:00:00.
+inline constexpr double kUnreadableDateTime = -657434;
+double ToDateTime(std::string_view text);
+
 // The random generator of the program: seeded once from the tick count (or by
 // a test), both ends included, negative bounds count as 0; bounds given the
 // wrong way round are swapped, so the result always lies between the two.

@@ -1,0 +1,30 @@
+#pragma once
+// Handles the window's pending events from inside a long piece of work, often
+// enough that the window stays responsive and seldom enough that the work is
+// not slowed down: at the first call, then whenever a millisecond has passed.
+
+#include <chrono>
+
+namespace korvane {
+
+class MessageLoop;
+
+class PendingEventPump {
+ public:
+  explicit PendingEventPump(MessageLoop& loop) : loop_(loop) {}
+  void operator()() {
+    if (++calls_ < nextCheck_) return;
+    Check();
+  }
+
+ private:
+  void Check();
+
+  MessageLoop& loop_;
+  long long calls_ = 0;
+  long long nextCheck_ = 1;
+  std::chrono::steady_clock::time_point last_{};
+  bool started_ = false;
+};
+
+}  // namespace korvane
