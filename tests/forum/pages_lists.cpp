@@ -83,6 +83,13 @@ Page GuidePage(const PageContext& c) {
   const int pages = std::max(1, static_cast<int>((rows.size() + perPage - 1) / perPage));
 
   std::string html = PageHead(c, "导读");
+  // Before the list, as the forum's templates have them: a script and a
+  // hidden pop-up menu that hold the row marker too. The program's cut
+  // starts at the first "新窗口打开", so the list's first piece is this junk.
+  html += "<script type=\"text/javascript\">var guideTip = '新窗口打开';</script>\n"
+          "<div id=\"guide_menu\" class=\"p_pop\" style=\"display: none\"><ul>"
+          "<li><a href=\"" + c.base + "/forum.php?mod=guide&amp;view=hot\" title=\"新窗口打开\">最新热门</a></li>"
+          "<li><a href=\"" + c.base + "/forum.php?mod=guide&amp;view=digest\">最新精华</a></li></ul></div>\n";
   html += "<div id=\"pt\" class=\"bm cl\"><div class=\"z\"><a href=\"" + c.base +
           "/\" class=\"nvhm\">Mossbrook论坛</a> <em>&rsaquo;</em> 导读</div></div>\n"
           "<div id=\"ct\" class=\"wp cl\"><div class=\"mn\">\n"
@@ -114,6 +121,11 @@ Page ThreadRankPage(const PageContext& c) {
   });
 
   std::string html = PageHead(c, "帖子排行榜");
+  // The ranking menu of the navigation bar, hidden until hovered, names the
+  // tabs (and so the program's start marker) before the list does.
+  html += "<div id=\"ranklist_menu\" class=\"p_pop\" style=\"display: none\"><ul>"
+          "<li><a href=\"" + c.base + "/misc.php?mod=ranklist&amp;type=thread&amp;view=heats\">热度排行</a></li>"
+          "</ul></div>\n";
   html += "<div id=\"ct\" class=\"wp cl\"><div class=\"mn\"><div class=\"bm\">\n<ul class=\"tb cl\">";
   const char* tabs[][2] = {{"replies", "回复排行"}, {"views", "查看排行"}, {"sharetimes", "分享排行"},
                            {"favtimes", "收藏排行"}, {"heats", "热度排行"}};
