@@ -3,6 +3,7 @@
 
 #include "assistant/globals.h"
 #include "forms/main_window.h"
+#include "platform/html/document_engine.h"
 #include "program_fixture.h"
 #include "test_forum.h"
 #include "web/forum_settings.h"
@@ -13,7 +14,9 @@ namespace mw = forms::main_window;
 
 class ListsTest : public ProgramTest {
  protected:
-  explicit ListsTest(testing::ForumState state = testing::DefaultForumState()) : forum(std::move(state)) {
+  // With `realViewers`, the viewers run the document engine instead of fakes.
+  explicit ListsTest(bool realViewers = false) {
+    if (realViewers) rt.SetBrowserFactory(DocumentEngineFactory());
     forum.SetLoginMode(testing::LoginMode::kAlways);
     SetForumBaseAddress(forum.BaseAddress());
     // A wait on a stalled forum lets the test clock run after this long.
