@@ -71,37 +71,59 @@ std::vector<int> ExtractionOrder(const std::vector<double>& values, bool ascendi
   return order;
 }
 
-// Each value's class of equals, or an empty vector when equality within the
-// tolerance is not an equivalence on these values (a chain: a ~ b, b ~ c,
-// a !~ c) or a value is not finite. Classes are numbered in value order.
-std::vector<int> ToleranceClasses(const std::vector<double>& values) {
-  std::vector<int> byValue(values.size());
-  std::iota(byValue.begin(), byValue.end(), 0);
+// The order of number keys when equality within the tolerance is an
+// equivalence on these values: one sort by value, then each class of equals
+// with its positions last-first. Empty when near-equal values chain (a ~ b,
+// b ~ c, a !~ c) or a value is not finite: the extraction sort decides then.
+std::vector<int> NumberOrder(const std::vector<double>& values, bool ascending,
+                             const std::function<void()>& pending) {
   for (const double v : values) {
     if (!std::isfinite(v)) return {};
   }
-  std::sort(byValue.begin(), byValue.end(),
-            [&](int a, int b) { return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)]; });
-  std::vector<int> classes(values.size());
-  int current = 0;
-  double first = 0;  // the smallest value of the current class
-  for (size_t i = 0; i < byValue.size(); ++i) {
-    const double v = values[static_cast<size_t>(byValue[i])];
-    if (i == 0) {
-      first = v;
-    } else if (!NumberLessOrEqual(v, values[static_cast<size_t>(byValue[i - 1])])) {
-      ++current;
-      first = v;
-    } else if (!NumberLessOrEqual(v, first)) {
+  std::vector<int> byValue(values.size());
+  std::iota(byValue.begin(), byValue.end(), 0);
+  int comparisons = 0;
+  std::sort(byValue.begin(), byValue.end(), [&](int a, int b) {
+    if (++comparisons == kComparisonsPerPending) {
+      comparisons = 0;
+      pending();
+    }
+    const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
+    return va < vb || (va == vb && a > b);
+  });
+  // Classes as [begin, end) ranges of byValue, in value order.
+  std::vector<std::pair<size_t, size_t>> classes;
+  size_t begin = 0;
+  for (size_t i = 1; i <= byValue.size(); ++i) {
+    const bool ends = i == byValue.size() ||
+                      !NumberLessOrEqual(values[static_cast<size_t>(byValue[i])],
+                                         values[static_cast<size_t>(byValue[i - 1])]);
+    if (!ends) {
       // Linked to its neighbour but not to the start of its class. The
       // subtraction rounds monotonically, so a class whose ends are within
       // the tolerance has every pair within it, and values of different
       // classes are apart by more than it.
-      return {};
+      if (!NumberLessOrEqual(values[static_cast<size_t>(byValue[i])], values[static_cast<size_t>(byValue[begin])]))
+        return {};
+      continue;
     }
-    classes[static_cast<size_t>(byValue[i])] = current;
+    // Near-equal values that differ still need their positions last-first.
+    if (values[static_cast<size_t>(byValue[begin])] != values[static_cast<size_t>(byValue[i - 1])]) {
+      std::sort(byValue.begin() + static_cast<std::ptrdiff_t>(begin), byValue.begin() + static_cast<std::ptrdiff_t>(i),
+                std::greater<int>());
+    }
+    classes.emplace_back(begin, i);
+    begin = i;
   }
-  return classes;
+  pending();
+  if (ascending) return byValue;
+  std::vector<int> order;
+  order.reserve(byValue.size());
+  for (auto c = classes.rbegin(); c != classes.rend(); ++c) {
+    order.insert(order.end(), byValue.begin() + static_cast<std::ptrdiff_t>(c->first),
+                 byValue.begin() + static_cast<std::ptrdiff_t>(c->second));
+  }
+  return order;
 }
 
 }  // namespace
@@ -132,9 +154,9 @@ std::vector<int> OrderSortKeys(const std::vector<Text>& keys, bool ascending, bo
     return SortPositions(values, ascending, std::less<double>(), pending);
   }
   for (const Text& key : keys) values.push_back(ToNumber(key));
-  const std::vector<int> classes = ToleranceClasses(values);
-  if (classes.empty() && !values.empty()) return ExtractionOrder(values, ascending, pending);
-  return SortPositions(classes, ascending, std::less<int>(), pending);
+  std::vector<int> order = NumberOrder(values, ascending, pending);
+  if (order.size() != values.size()) return ExtractionOrder(values, ascending, pending);
+  return order;
 }
 
 }  // namespace korvane
