@@ -200,7 +200,8 @@ TEST(TestForumTest, GuidePagesAreCutIntoPages) {
   ASSERT_TRUE(first && last && past);
   auto rows = [](const std::string& body) {
     int n = 0;
-    for (std::size_t at = 0; (at = body.find("title=\"新窗口打开\"", at)) != std::string::npos; ++at) ++n;
+    // Thread rows; the hidden menu above the list carries the row marker too.
+    for (std::size_t at = 0; (at = body.find("<tbody id=\"normalthread_", at)) != std::string::npos; ++at) ++n;
     return n;
   };
   EXPECT_EQ(rows(first->body), 20);
