@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "assistant/globals.h"
-#include "assistant/plain_routines.h"
 #include "assistant/thread_reading.h"
 #include "forms/main_window.h"
 #include "platform/net/fetch.h"
@@ -159,13 +158,15 @@ void ShowPreviousThreadPage() {
 void LoadAllThreadPages() { LoadGuidePages({}, 0); }
 
 void BindGuideListRoutines(Runtime& runtime) {
-  BindPlainRoutines(runtime, {
-      {"ShowMyThreads", ShowMyThreads},         {"ShowHotThreads", ShowHotThreads},
-      {"ShowDigestThreads", ShowDigestThreads}, {"ShowNewThreads", ShowNewThreads},
-      {"ShowReplyThreads", ShowReplyThreads},   {"ShowSofaThreads", ShowSofaThreads},
-      {"ShowNextThreadPage", ShowNextThreadPage}, {"ShowPreviousThreadPage", ShowPreviousThreadPage},
-      {"LoadAllThreadPages", LoadAllThreadPages},
-  });
+  runtime.BindRoutine("ShowMyThreads", ShowMyThreads);
+  runtime.BindRoutine("ShowHotThreads", ShowHotThreads);
+  runtime.BindRoutine("ShowDigestThreads", ShowDigestThreads);
+  runtime.BindRoutine("ShowNewThreads", ShowNewThreads);
+  runtime.BindRoutine("ShowReplyThreads", ShowReplyThreads);
+  runtime.BindRoutine("ShowSofaThreads", ShowSofaThreads);
+  runtime.BindRoutine("ShowNextThreadPage", ShowNextThreadPage);
+  runtime.BindRoutine("ShowPreviousThreadPage", ShowPreviousThreadPage);
+  runtime.BindRoutine("LoadAllThreadPages", LoadAllThreadPages);
 }
 
 }  // namespace korvane

@@ -1,7 +1,6 @@
 #include "assistant/rank_lists.h"
 
 #include "assistant/globals.h"
-#include "assistant/plain_routines.h"
 #include "assistant/guide_lists.h"
 #include "assistant/thread_reading.h"
 #include "forms/main_window.h"
@@ -149,11 +148,11 @@ void ShowTodayRankList() { ShowPeriod(kToday); }
 void ShowAllRankList() { ShowPeriod(kAll); }
 
 void BindRankListRoutines(Runtime& runtime) {
-  BindPlainRoutines(runtime, {
-      {"OnRankTabChanged", OnRankTabChanged},   {"ShowWeekRankList", ShowWeekRankList},
-      {"ShowMonthRankList", ShowMonthRankList}, {"ShowTodayRankList", ShowTodayRankList},
-      {"ShowAllRankList", ShowAllRankList},
-  });
+  runtime.BindRoutine("OnRankTabChanged", OnRankTabChanged);
+  runtime.BindRoutine("ShowWeekRankList", ShowWeekRankList);
+  runtime.BindRoutine("ShowMonthRankList", ShowMonthRankList);
+  runtime.BindRoutine("ShowTodayRankList", ShowTodayRankList);
+  runtime.BindRoutine("ShowAllRankList", ShowAllRankList);
 }
 
 }  // namespace korvane

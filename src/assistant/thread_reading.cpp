@@ -1,7 +1,6 @@
 #include "assistant/thread_reading.h"
 
 #include "assistant/globals.h"
-#include "assistant/plain_routines.h"
 #include "forms/main_window.h"
 #include "platform/os/shell.h"
 #include "platform/runtime/runtime.h"
@@ -128,12 +127,13 @@ void ReadThreadAndPickReply() {
 }
 
 void BindThreadReadingRoutines(Runtime& runtime) {
-  BindPlainRoutines(runtime, {
-      {"SelectThreadFromCombo", SelectThreadFromCombo}, {"ClearComboSelectFlag", ClearComboSelectFlag},
-      {"OnThreadListRightClick", OnThreadListRightClick}, {"OnRankListRightClick", OnRankListRightClick},
-      {"OpenThreadListLink", OpenThreadListLink},       {"OpenRankListLink", OpenRankListLink},
-      {"CountThreadPageLoads", CountThreadPageLoads},
-  });
+  runtime.BindRoutine("SelectThreadFromCombo", SelectThreadFromCombo);
+  runtime.BindRoutine("ClearComboSelectFlag", ClearComboSelectFlag);
+  runtime.BindRoutine("OnThreadListRightClick", OnThreadListRightClick);
+  runtime.BindRoutine("OnRankListRightClick", OnRankListRightClick);
+  runtime.BindRoutine("OpenThreadListLink", OpenThreadListLink);
+  runtime.BindRoutine("OpenRankListLink", OpenRankListLink);
+  runtime.BindRoutine("CountThreadPageLoads", CountThreadPageLoads);
 }
 
 }  // namespace korvane

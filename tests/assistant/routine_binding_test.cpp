@@ -20,12 +20,6 @@ namespace {
 // Routines of features not built yet. Shrink this list as they land; the
 // test fails for a name here that the program has come to provide, too.
 const std::set<std::string> kNotBuiltYet = {
-    // Posting and the auto-reply engine.
-    "RefreshPostStatus",
-    "PostReplyManually",
-    "TickPostCooldown",
-    "TickAutoReply",
-    "ToggleAutoReply",
     // The new-item alert and the notice window.
     "OnMessageCountChanged",
     "OnNoticeCountChanged",
