@@ -19,18 +19,31 @@ constexpr double kFirstDay = -657434;   // 100-01-01
 constexpr double kLastDay = 2958465;    // 9999-12-31
 constexpr int kComparisonsPerPending = 64;
 
+// Runs the pending-event hook after every few comparisons: a comparison of
+// converted keys is too quick to hand each one to the window.
+class ComparisonTicker {
+ public:
+  explicit ComparisonTicker(const std::function<void()>& pending) : pending_(pending) {}
+  void operator()() {
+    if (++count_ < kComparisonsPerPending) return;
+    count_ = 0;
+    pending_();
+  }
+
+ private:
+  const std::function<void()>& pending_;
+  int count_ = 0;
+};
+
 // Order positions by an exact key; ties go last-first.
 template <typename Key, typename Less>
 std::vector<int> SortPositions(const std::vector<Key>& keys, bool ascending, Less less,
                                const std::function<void()>& pending) {
   std::vector<int> order(keys.size());
   std::iota(order.begin(), order.end(), 0);
-  int comparisons = 0;
+  ComparisonTicker tick(pending);
   std::sort(order.begin(), order.end(), [&](int a, int b) {
-    if (++comparisons == kComparisonsPerPending) {
-      comparisons = 0;
-      pending();
-    }
+    tick();
     const Key& ka = keys[static_cast<size_t>(a)];
     const Key& kb = keys[static_cast<size_t>(b)];
     if (ascending ? less(ka, kb) : less(kb, ka)) return true;
@@ -51,17 +64,14 @@ std::vector<int> ExtractionOrder(const std::vector<double>& values, bool ascendi
   std::iota(remaining.begin(), remaining.end(), 0);
   std::vector<int> order;
   order.reserve(values.size());
-  int comparisons = 0;
+  ComparisonTicker tick(pending);
   while (remaining.size() > 1) {
     size_t candidate = 0;
     for (size_t i = 1; i < remaining.size(); ++i) {
       const double a = values[static_cast<size_t>(remaining[candidate])];
       const double b = values[static_cast<size_t>(remaining[i])];
       if (ascending ? NumberGreaterOrEqual(a, b) : NumberLessOrEqual(a, b)) candidate = i;
-      if (++comparisons == kComparisonsPerPending) {
-        comparisons = 0;
-        pending();
-      }
+      tick();
     }
     order.push_back(remaining[candidate]);
     remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(candidate));
@@ -82,12 +92,9 @@ std::vector<int> NumberOrder(const std::vector<double>& values, bool ascending,
   }
   std::vector<int> byValue(values.size());
   std::iota(byValue.begin(), byValue.end(), 0);
-  int comparisons = 0;
+  ComparisonTicker tick(pending);
   std::sort(byValue.begin(), byValue.end(), [&](int a, int b) {
-    if (++comparisons == kComparisonsPerPending) {
-      comparisons = 0;
-      pending();
-    }
+    tick();
     const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
     return va < vb || (va == vb && a > b);
   });
