@@ -7,6 +7,63 @@
 
 namespace korvane {
 
+namespace {
+
+// The sort's copy of every cell. It is taken at the latest possible moment:
+// right before the first change that anyone (a handler run while the sort
+// handles events, or a sort nested in it) makes to the rows, which leaves it
+// equal to a copy taken at the start. A sort that nobody disturbed never needs
+// it and moves the rows into their order instead of writing copies back.
+class RowsSnapshot final : public RowsWatcher {
+ public:
+  RowsSnapshot(Unit& unit, int rows, int columns) : unit_(&unit), rows_(rows), columns_(columns) {
+    unit.AddRowsWatcher(this);
+  }
+  ~RowsSnapshot() { Detach(); }
+  RowsSnapshot(const RowsSnapshot&) = delete;
+  RowsSnapshot& operator=(const RowsSnapshot&) = delete;
+
+  void BeforeRowsChange() override { Take(); }
+  void UnitGone() override { unit_ = nullptr; }
+
+  void Take() {
+    if (taken_ || !unit_) return;
+    taken_ = true;
+    cells_.resize(static_cast<size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) {
+      auto& row = cells_[static_cast<size_t>(r)];
+      row.reserve(static_cast<size_t>(columns_));
+      for (int c = 0; c < columns_; ++c) row.push_back(unit_->CellText(r, c));
+    }
+    Detach();
+  }
+  void Detach() {
+    if (unit_) unit_->RemoveRowsWatcher(this);
+    unit_ = nullptr;
+  }
+  bool Taken() const { return taken_; }
+  std::vector<Text>&& Row(int r) { return std::move(cells_[static_cast<size_t>(r)]); }
+
+ private:
+  Unit* unit_;
+  int rows_;
+  int columns_;
+  bool taken_ = false;
+  std::vector<std::vector<Text>> cells_;
+};
+
+// Moving whole rows keeps cells past the column count with their row, where
+// writing the cells back leaves them at their position: only rows without
+// such cells may move.
+bool RowsFitColumns(const Unit& list, int rows, int columns) {
+  for (int r = 0; r < rows; ++r) {
+    if (list.Rows()[static_cast<size_t>(r)].size() > static_cast<size_t>(columns)) return false;
+  }
+  return list.RowCount() == rows;
+}
+
+}  // namespace
+
 Text SortListViewByColumn(WindowId window, UnitId list, int column, bool ascending, bool caseSensitive,
                           int sortType) {
   Runtime& runtime = CurrentRuntime();
@@ -22,17 +79,9 @@ Text SortListViewByColumn(WindowId window, UnitId list, int column, bool ascendi
   // the unit is looked up anew after each (a closed window ends the program
   // with the platform's run-time error, as any unit access would).
   PendingEventPump pending(runtime.Loop());
+  RowsSnapshot snapshot(runtime[ref], rows, columns);
 
-  std::vector<std::vector<Text>> snapshot(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) {
-    const Unit& unit = runtime[ref];
-    auto& cells = snapshot[static_cast<size_t>(r)];
-    cells.reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) cells.push_back(unit.CellText(r, c));
-    pending();
-  }
-
-  // The keys come from the list again: a handler may have changed it since.
+  // The keys come from the list again, row by row: a handler may change it.
   std::vector<Text> keys(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) {
     keys[static_cast<size_t>(r)] = runtime[ref].CellText(r, column);
@@ -41,8 +90,14 @@ Text SortListViewByColumn(WindowId window, UnitId list, int column, bool ascendi
 
   const std::vector<int> order = OrderSortKeys(keys, ascending, caseSensitive, sortType, pending);
 
+  if (!snapshot.Taken() && RowsFitColumns(runtime[ref], rows, columns)) {
+    snapshot.Detach();
+    runtime[ref].PermuteRows(order);
+    return kSortDone;
+  }
+  snapshot.Take();
   for (int r = 0; r < rows; ++r) {
-    runtime[ref].SetRowTexts(r, std::move(snapshot[static_cast<size_t>(order[static_cast<size_t>(r)])]));
+    runtime[ref].SetRowTexts(r, snapshot.Row(order[static_cast<size_t>(r)]));
     pending();
   }
   return kSortDone;

@@ -173,6 +173,23 @@ TEST_F(ListSorterTest, ASortStartedWhileOneHandlesEventsRunsToItsEndInside) {
   }
 }
 
+TEST_F(ListSorterTest, CellsAHandlerWritesDuringTheSortAreOverwritten) {
+  Fill({"b", "a"});
+  loop.Post([&] { List().SetCellText(0, 2, "changed"); });
+  SortListViewByColumn(kWindow, kList.unit, 1);
+  EXPECT_EQ(Column(0), (std::vector<Text>{"1", "0"}));
+  EXPECT_EQ(Column(2), (std::vector<Text>{"h1", "h0"}));
+}
+
+TEST_F(ListSorterTest, CellsPastTheColumnCountStayAtTheirPosition) {
+  Fill({"b", "a"});
+  List().SetCellText(0, 5, "beyond");
+  SortListViewByColumn(kWindow, kList.unit, 1);
+  EXPECT_EQ(Column(0), (std::vector<Text>{"1", "0"}));
+  EXPECT_EQ(List().CellText(0, 5), "beyond");
+  EXPECT_EQ(List().CellText(1, 5), "");
+}
+
 TEST_F(ListSorterTest, RowsAppendedDuringTheSortKeepTheirTexts) {
   Fill({"b", "a"});
   loop.Post([&] {

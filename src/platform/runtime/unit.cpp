@@ -49,6 +49,7 @@ Unit::Unit(Runtime& runtime, Window& window, const UnitDesign& design)
 }
 
 Unit::~Unit() {
+  for (RowsWatcher* watcher : std::vector<RowsWatcher*>(rowsWatchers_)) watcher->UnitGone();
   if (timer_ != 0) runtime_.Loop().StopTimer(timer_);
   browser_.reset();
 }
@@ -152,6 +153,7 @@ Text Unit::CellText(int row, int column) const {
 
 void Unit::SetCellText(int row, int column, const Text& v) {
   if (row < 0 || row >= RowCount() || column < 0) return;
+  BeforeRowsChange();
   auto& cells = rows_[static_cast<size_t>(row)];
   const size_t width = std::max(columns_.size(), static_cast<size_t>(column) + 1);
   if (cells.size() < width) cells.resize(width);
@@ -161,6 +163,7 @@ void Unit::SetCellText(int row, int column, const Text& v) {
 
 void Unit::SetRowTexts(int row, std::vector<Text>&& cells) {
   if (row < 0 || row >= RowCount()) return;
+  BeforeRowsChange();
   auto& target = rows_[static_cast<size_t>(row)];
   if (target.size() < cells.size()) target.resize(cells.size());
   for (size_t c = 0; c < cells.size(); ++c) target[c] = std::move(cells[c]);
@@ -171,6 +174,7 @@ int Unit::InsertRow(int position, const Text& firstCell) {
   std::vector<Text> cells(std::max<size_t>(columns_.size(), 1));
   cells[0] = firstCell;
   if (position < 0 || position > RowCount()) position = RowCount();
+  BeforeRowsChange();
   rows_.insert(rows_.begin() + position, std::move(cells));
   if (currentRow_ >= position) ++currentRow_;
   Changed(Property::Rows);
@@ -178,15 +182,36 @@ int Unit::InsertRow(int position, const Text& firstCell) {
 }
 
 void Unit::ClearRows() {
+  BeforeRowsChange();
   rows_.clear();
   currentRow_ = -1;
   Changed(Property::Rows);
 }
 
 void Unit::SetRows(std::vector<std::vector<Text>> rows) {
+  BeforeRowsChange();
   rows_ = std::move(rows);
   if (currentRow_ >= RowCount()) currentRow_ = -1;
   Changed(Property::Rows);
+}
+
+void Unit::PermuteRows(const std::vector<int>& order) {
+  if (order.size() > rows_.size()) return;
+  BeforeRowsChange();
+  std::vector<std::vector<Text>> moved(order.size());
+  for (size_t r = 0; r < order.size(); ++r) moved[r] = std::move(rows_[static_cast<size_t>(order[r])]);
+  std::move(moved.begin(), moved.end(), rows_.begin());
+  Changed(Property::Rows);
+}
+
+void Unit::AddRowsWatcher(RowsWatcher* watcher) { rowsWatchers_.push_back(watcher); }
+
+void Unit::RemoveRowsWatcher(RowsWatcher* watcher) { std::erase(rowsWatchers_, watcher); }
+
+void Unit::BeforeRowsChange() {
+  // A watcher removes itself when told; the copy keeps the loop valid.
+  if (rowsWatchers_.empty()) return;
+  for (RowsWatcher* watcher : std::vector<RowsWatcher*>(rowsWatchers_)) watcher->BeforeRowsChange();
 }
 
 void Unit::SetCurrentRow(int row) {

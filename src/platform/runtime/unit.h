@@ -20,6 +20,17 @@ class Runtime;
 class Window;
 class BrowserEngine;
 
+// Told before any change to a list unit's rows (the list sorter keeps its
+// copy of the rows until it is needed), and when the unit goes.
+class RowsWatcher {
+ public:
+  virtual void BeforeRowsChange() = 0;
+  virtual void UnitGone() = 0;
+
+ protected:
+  ~RowsWatcher() = default;
+};
+
 // What a view is told has changed.
 enum class Property : std::uint8_t {
   Geometry,
@@ -118,7 +129,12 @@ class Unit {
   int InsertRow(int position, const Text& firstCell = {});  // negative appends; returns the row
   void ClearRows();                    // the rows only; column titles stay
   const std::vector<std::vector<Text>>& Rows() const { return rows_; }
-  void SetRows(std::vector<std::vector<Text>> rows);  // replace all at once (the sorter)
+  void SetRows(std::vector<std::vector<Text>> rows);  // replace all at once
+  // Row r becomes the row that stood at order[r], for r below order.size()
+  // (a permutation of those rows), in one change.
+  void PermuteRows(const std::vector<int>& order);
+  void AddRowsWatcher(RowsWatcher* watcher);
+  void RemoveRowsWatcher(RowsWatcher* watcher);
   int CurrentRow() const { return currentRow_; }
   void SetCurrentRow(int row);
 
@@ -161,6 +177,7 @@ class Unit {
  private:
   friend class Runtime;
   void Changed(Property p);
+  void BeforeRowsChange();
 
   Runtime& runtime_;
   Window& window_;
@@ -180,6 +197,7 @@ class Unit {
   std::vector<std::vector<Text>> rows_;
   int currentRow_ = -1;
   int viewType_ = kReportView;
+  std::vector<RowsWatcher*> rowsWatchers_;
   int currentTab_ = 0;
   int interval_ = 0;
   std::uint64_t timer_ = 0;
