@@ -268,6 +268,13 @@ TEST_F(AutoReply, TheHourlyLimitWaitsTheLimitMinutesAndTurnsToAnotherGuideView) 
   EXPECT_EQ(AutoReplyFailures, 1);
   EXPECT_EQ(PostsSinceRest, 0);
   EXPECT_TRUE(CurrentGuideView == "newthread" || CurrentGuideView == "hot") << CurrentGuideView;
+  // The list now holds the other view, fetched from the forum in place of
+  // the rows the run started with.
+  EXPECT_FALSE(forum.RequestsTo("/forum.php?mod=guide&view=" + CurrentGuideView + "&page=1").empty());
+  ASSERT_GT(U(mw::超级列表框_贴子).RowCount(), 0);
+  for (int row = 0; row < U(mw::超级列表框_贴子).RowCount(); ++row) {
+    EXPECT_EQ(U(mw::超级列表框_贴子).CellText(row, 1).rfind("分享一个工具 ", 0), std::string::npos) << row;
+  }
   EXPECT_EQ(U(mw::时钟4).Interval(), 1000);
   forum.SetReplyAnswer(ReplyAnswer::kSuccess);
   Ticks(3599);
