@@ -11,6 +11,7 @@
 #include "assistant/window_behaviour.h"
 #include "forms/forms.h"
 #include "forms/ids.h"
+#include "notices/notice_routines.h"
 #include "platform/runtime/runtime.h"
 #include "web/page_text_reader.h"
 
@@ -25,6 +26,7 @@ void BindRoutines(Runtime& runtime) {
   BindPostingRoutines(runtime);
   BindAutoReplyRoutines(runtime);
   BindListRoutines(runtime);
+  BindNoticeRoutines(runtime);
 }
 
 void StartProgram(Runtime& runtime) {

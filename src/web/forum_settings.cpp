@@ -13,7 +13,8 @@ namespace {
 // The loopback test forum's address, so that a fresh machine shows the
 // program at work (scripts/run.sh starts that forum and passes its address).
 const Text kDefaultForum = "http://127.0.0.1:8086";
-const Text kDefaultReplyListMember = "1";
+// Empty asks the forum for the replies of the member who is logged in.
+const Text kDefaultReplyListMember;
 const Text kSection = "korvane";
 
 struct ForumSettings {

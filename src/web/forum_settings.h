@@ -22,6 +22,7 @@ const Text& ForumBaseAddress();
 const Text& IpLookupAddress();
 // Without a setting of its own: the forum's home page.
 const Text& HomeSiteLink();
+// Digits only; empty (the default) means the member who is logged in.
 const Text& ReplyListMemberId();
 
 // Overrides for this run (command line, tests); they win over the file.

@@ -42,24 +42,24 @@ TEST_F(ForumSettingsTest, ValuesComeFromTheFileWhenUsableAndFromTheDefaultsOther
     Text forum, ipLookup, homeSite, member;
   };
   const Case cases[] = {
-      {"no file", "", "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+      {"no file", "", "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", ""},
       {"another forum; the others follow it",
        "[korvane]\nForumBaseAddress=https://forum.example/\n", "https://forum.example",
-       "https://forum.example/ic.asp", "https://forum.example/", "1"},
+       "https://forum.example/ic.asp", "https://forum.example/", ""},
       {"every key",
        "[korvane]\r\nForumBaseAddress=http://f.example:81\r\nIpLookupAddress=http://ip.example/who\r\n"
        "HomeSiteLink=https://home.example/\r\nReplyListMemberId=4711\r\n",
        "http://f.example:81", "http://ip.example/who", "https://home.example/", "4711"},
       {"addresses that are not web addresses are refused",
        "[korvane]\nForumBaseAddress=file:///etc\nIpLookupAddress=javascript:x\nHomeSiteLink=/bin/sh\n",
-       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", ""},
       {"a member id that would change the query is refused",
        "[korvane]\nReplyListMemberId=1&uid=2\n", "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp",
-       "http://127.0.0.1:8086/", "1"},
+       "http://127.0.0.1:8086/", ""},
       {"empty values keep the defaults", "[korvane]\nForumBaseAddress=\nReplyListMemberId=\n",
-       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", ""},
       {"keys of another section do not count", "[other]\nForumBaseAddress=http://x.example\n",
-       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", "1"},
+       "http://127.0.0.1:8086", "http://127.0.0.1:8086/ic.asp", "http://127.0.0.1:8086/", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

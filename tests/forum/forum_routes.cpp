@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -135,6 +136,7 @@ Page ForumServer::Route(const PageContext& c, const httplib::Request& req) {
   int tid = 0;
   if (std::sscanf(path.c_str(), "/thread-%d-", &tid) == 1) return ThreadPage(c, tid);
   if (path == "/ic.asp") return IpLookupPage(c);
+  if (path == kRaiseCountsPath) return RaiseCounts(c);
   if (path.rfind("/waf_captcha", 0) == 0) return CaptchaImage(c.state.captchaFormat);
   if (path == "/data/cache/style_1_common.css") return StyleSheet();
   if (path.rfind("/static/image/", 0) == 0) return CaptchaImage(CaptchaFormat::kPng);
@@ -195,6 +197,18 @@ Page ForumServer::Login(const PageContext& c, const httplib::Request& req) {
                                               (attempt.autoLogin ? month : "") + "; path=/; httponly");
   page.headers.emplace_back("Set-Cookie", "mb_sid=" + authToken.substr(0, 6) + "; path=/");
   page.headers.emplace_back("Set-Cookie", "mb_lastvisit=" + std::to_string(now) + month + "; path=/");
+  return page;
+}
+
+Page ForumServer::RaiseCounts(const PageContext& c) {
+  const int messages = c.Param("messages").empty() ? 1 : std::atoi(c.Param("messages").c_str());
+  const int notices = c.Param("notices").empty() ? 1 : std::atoi(c.Param("notices").c_str());
+  Page page;
+  page.contentType = "text/plain; charset=gbk";
+  std::lock_guard lock(mutex);
+  state.member.messages = std::max(0, state.member.messages + messages);
+  state.member.notices = std::max(0, state.member.notices + notices);
+  page.body = "messages " + Num(state.member.messages) + ", notices " + Num(state.member.notices) + "\n";
   return page;
 }
 

@@ -213,10 +213,13 @@ void ForumServer::ServeConnection(int sock) {
 
     ReceivedRequest record{in.method, in.target, in.head, in.headers, in.body,
                            wire::ParseCookies(in.Header("Cookie"))};
+    std::function<void(const std::string&)> hook;
     {
       std::lock_guard lock(mutex);
       requests.push_back(std::move(record));
+      hook = requestHook;
     }
+    if (hook) hook(in.target);
 
     const Fault fault = FaultFor(in.target);
     if (fault.delay.count() > 0 && !Pause(fault.delay)) return;

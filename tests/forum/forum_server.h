@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +47,8 @@ class ForumServer : public httplib::Server {
   std::vector<PostedReply> replies;
   std::vector<SignInApplication> signIns;
   std::vector<LoginAttempt> logins;
+  // Told of every request as it arrives, on the connection's thread.
+  std::function<void(const std::string& target)> requestHook;
 
  private:
   bool process_and_close_socket(socket_t sock) override;
@@ -56,6 +59,7 @@ class ForumServer : public httplib::Server {
   Page Reply(const PageContext& c, const httplib::Request& req);
   Page Login(const PageContext& c, const httplib::Request& req);
   Page SignIn(const PageContext& c);
+  Page RaiseCounts(const PageContext& c);
   bool IsLoggedIn(const ForumState& s, const httplib::Request& req) const;
 
   std::atomic<bool> stopping_{false};

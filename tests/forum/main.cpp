@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("test forum at %s (member qorvix / secret)\n", server.base().c_str());
+  std::printf("new messages and notices: GET %s%s?messages=1&notices=1\n", server.base().c_str(),
+              korvane::testing::kRaiseCountsPath);
   std::fflush(stdout);
 
   int received = 0;

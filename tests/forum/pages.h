@@ -14,6 +14,11 @@ struct Request;
 
 namespace korvane::testing {
 
+// Not a forum page: a GET here raises the member's message and notice counts
+// (by ?messages=N&notices=N, 1 each by default), for trying the new-item
+// alert by hand against the forum program.
+inline constexpr char kRaiseCountsPath[] = "/_test/raise-counts";
+
 struct Page {
   int status = 200;
   std::string contentType = "text/html; charset=gbk";

@@ -140,7 +140,10 @@ Page MyRepliesPage(const PageContext& c) {
   const int perPage = std::max(1, c.state.repliesPerPage);
   const auto& rows = c.state.myReplies;
   const std::size_t first = static_cast<std::size_t>((page - 1) * perPage);
-  std::string inner = "<ul class=\"tb cl\"><li><a href=\"#\">主题</a></li><li class=\"a\"><a href=\"#\">回复</a></li></ul>\n";
+  // The keyboard hint of the page's pager stands hidden above the list on
+  // every page, the last one included.
+  std::string inner = "<span id=\"pgkey\" style=\"display:none\">← 上一页 | 下一页 →</span>\n"
+                      "<ul class=\"tb cl\"><li><a href=\"#\">主题</a></li><li class=\"a\"><a href=\"#\">回复</a></li></ul>\n";
   if (first >= rows.size()) {
     inner += "<p class=\"emp\">还没有相关的帖子</p>\n";
     return HtmlPage(Content(c, "我的帖子", inner) + PageFoot(c));
@@ -159,9 +162,13 @@ Page MyRepliesPage(const PageContext& c) {
              "/forum-" + Num(r.fid) + "-1.html\" class=\"xg1\" target=\"_blank\">" + r.forum + "</a></td>\n"
              "<td class=\"by\"><em>2013-5-12 10:22</em></td>\n</tr>\n";
   }
-  inner += "</table></div>\n<div class=\"pg\"><a href=\"" + c.base + "/home.php?mod=space&amp;uid=" + c.Param("uid") +
-           "&amp;do=thread&amp;view=me&amp;type=reply&amp;order=dateline&amp;from=space&amp;page=" + Num(page + 1) +
-           "\" class=\"nxt\">下一页</a></div>\n";
+  inner += "</table></div>\n";
+  // The pager offers "下一页" on every page but the last.
+  if (first + static_cast<std::size_t>(perPage) < rows.size()) {
+    inner += "<div class=\"pg\"><a href=\"" + c.base + "/home.php?mod=space&amp;uid=" + c.Param("uid") +
+             "&amp;do=thread&amp;view=me&amp;type=reply&amp;order=dateline&amp;from=space&amp;page=" + Num(page + 1) +
+             "\" class=\"nxt\">下一页</a></div>\n";
+  }
   return HtmlPage(Content(c, "我的帖子", inner) + PageFoot(c));
 }
 

@@ -54,6 +54,13 @@ void TestForum::SetReplyAnswer(ReplyAnswer answer) {
   Update([answer](ForumState& s) { s.replyAnswer = answer; });
 }
 
+void TestForum::RaiseCounts(int messages, int notices) {
+  Update([=](ForumState& s) {
+    s.member.messages += messages;
+    s.member.notices += notices;
+  });
+}
+
 std::string TestForum::MemberCookieName() const { return "mb_auth"; }
 
 std::string TestForum::MemberCookieValue() const {
@@ -100,6 +107,11 @@ std::vector<SignInApplication> TestForum::SignInApplications() const {
 std::vector<LoginAttempt> TestForum::Logins() const {
   std::lock_guard lock(server_->mutex);
   return server_->logins;
+}
+
+void TestForum::SetRequestHook(std::function<void(const std::string& target)> hook) {
+  std::lock_guard lock(server_->mutex);
+  server_->requestHook = std::move(hook);
 }
 
 void TestForum::ClearRecords() {

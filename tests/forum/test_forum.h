@@ -45,6 +45,8 @@ class TestForum {
   void SetLoginMode(LoginMode mode);
   void SetHeavyTraffic(bool on);
   void SetReplyAnswer(ReplyAnswer answer);
+  // New private messages and notices: the counts of the top bar go up.
+  void RaiseCounts(int messages, int notices);
 
   // The member's auth cookie as a Cookie header value ("mb_auth=...").
   std::string MemberCookie() const;
@@ -64,6 +66,9 @@ class TestForum {
   std::vector<SignInApplication> SignInApplications() const;
   std::vector<LoginAttempt> Logins() const;
   void ClearRecords();
+  // Called with the path and query of every request as it arrives (before
+  // any fault's delay), on the forum's own thread; an empty function stops it.
+  void SetRequestHook(std::function<void(const std::string& target)> hook);
 
  private:
   std::unique_ptr<ForumServer> server_;

@@ -51,6 +51,13 @@ Text SpecialFolderPath(int folder) {
   return text;
 }
 
+AddressOpener& Opener() {
+  static AddressOpener opener;
+  return opener;
+}
+
+void SetAddressOpener(AddressOpener opener) { Opener() = std::move(opener); }
+
 void OpenInDefaultBrowser(const Text& given) {
   // Addresses come from forum pages. Only web addresses reach the opener: a
   // page must not make the desktop open a local file or program through a
@@ -61,6 +68,10 @@ void OpenInDefaultBrowser(const Text& given) {
                              : StartsWithIgnoringCase(address, "https://") ? 8
                                                                            : 0;
   if (scheme == 0 || address.size() == scheme) return;
+  if (Opener()) {
+    Opener()(address);
+    return;
+  }
   std::string argument = ToSystemPath(address);
   char program[] = "xdg-open";
   char* argv[] = {program, argument.data(), nullptr};

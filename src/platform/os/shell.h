@@ -1,6 +1,8 @@
 #pragma once
 // The shell: the default browser, special folders, process exit.
 
+#include <functional>
+
 #include "platform/text/text.h"
 
 namespace korvane {
@@ -12,6 +14,12 @@ namespace korvane {
 // the empty address included, is ignored, so that a page cannot make the
 // desktop open a local file or program.
 void OpenInDefaultBrowser(const Text& address);
+
+// Who receives the addresses OpenInDefaultBrowser lets through: the
+// desktop's opener, or a test that records them instead (an empty function
+// gives the desktop's opener back).
+using AddressOpener = std::function<void(const Text&)>;
+void SetAddressOpener(AddressOpener opener);
 
 // The special-folder codes keep the numbers of the old platform call.
 enum SpecialFolder : int {
