@@ -7,23 +7,20 @@
 namespace korvane {
 
 void BindNoticeRoutines(Runtime& runtime) {
-  auto bind = [&runtime](std::string_view name, void (*routine)()) {
-    runtime.BindRoutine(name, [routine](Event&) { routine(); });
-  };
-  bind("OnMessageCountChanged", OnMessageCountChanged);
-  bind("OnNoticeCountChanged", OnNoticeCountChanged);
-  bind("BlinkTitle", BlinkTitle);
-  bind("OpenMessagePage", OpenMessagePage);
-  bind("OpenNoticeWindow", OpenNoticeWindow);
-  bind("OpenNoticeWindowFromMessageLink", OpenNoticeWindowFromMessageLink);
-  bind("OpenSystemNoticePage", OpenSystemNoticePage);
-  bind("OnNoticeWindowCreated", OnNoticeWindowCreated);
-  bind("ShowPostNotices", ShowPostNotices);
-  bind("ShowCommentNotices", ShowCommentNotices);
-  bind("ShowMentionNotices", ShowMentionNotices);
-  bind("SwitchNoticeTab", SwitchNoticeTab);
-  bind("CountNoticePageLoads", CountNoticePageLoads);
-  bind("OpenNoticeListLink", OpenNoticeListLink);
+  runtime.BindRoutine("OnMessageCountChanged", OnMessageCountChanged);
+  runtime.BindRoutine("OnNoticeCountChanged", OnNoticeCountChanged);
+  runtime.BindRoutine("BlinkTitle", BlinkTitle);
+  runtime.BindRoutine("OpenMessagePage", OpenMessagePage);
+  runtime.BindRoutine("OpenNoticeWindow", OpenNoticeWindow);
+  runtime.BindRoutine("OpenNoticeWindowFromMessageLink", OpenNoticeWindowFromMessageLink);
+  runtime.BindRoutine("OpenSystemNoticePage", OpenSystemNoticePage);
+  runtime.BindRoutine("OnNoticeWindowCreated", OnNoticeWindowCreated);
+  runtime.BindRoutine("ShowPostNotices", ShowPostNotices);
+  runtime.BindRoutine("ShowCommentNotices", ShowCommentNotices);
+  runtime.BindRoutine("ShowMentionNotices", ShowMentionNotices);
+  runtime.BindRoutine("SwitchNoticeTab", SwitchNoticeTab);
+  runtime.BindRoutine("CountNoticePageLoads", CountNoticePageLoads);
+  runtime.BindRoutine("OpenNoticeListLink", OpenNoticeListLink);
 }
 
 }  // namespace korvane

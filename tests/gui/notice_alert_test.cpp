@@ -3,7 +3,6 @@
 
 #include <QEvent>
 #include <QPoint>
-#include <QTest>
 #include <QWidget>
 
 #include <set>
@@ -85,8 +84,8 @@ TEST_F(NoticeAlertView, AHiddenWindowComesBackBlinksAndShakesOnScreen) {
     EXPECT_TRUE(moves.positions.contains(home + offset)) << offset.x() << "," << offset.y();
   }
   EXPECT_EQ(Main()->pos(), home);
-  QTRY_COMPARE_WITH_TIMEOUT(Main()->windowTitle(), QStringLiteral("Mossbrook论坛 ID:qorvix UID:1   【新提醒】"), 2000);
-  QTRY_COMPARE_WITH_TIMEOUT(Main()->windowTitle(), QStringLiteral("Mossbrook论坛 ID:qorvix UID:1"), 2000);
+  EXPECT_TRUE(WaitFor([&] { return Main()->windowTitle() == QStringLiteral("Mossbrook论坛 ID:qorvix UID:1   【新提醒】"); }));
+  EXPECT_TRUE(WaitFor([&] { return Main()->windowTitle() == QStringLiteral("Mossbrook论坛 ID:qorvix UID:1"); }));
 }
 
 }  // namespace
