@@ -1,5 +1,6 @@
 // Every routine that the four windows' designs bind to an event is provided
-// by the program, apart from the routines of features still to be built.
+// by the program: a name that nothing provides would make its event do
+// nothing at all.
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,6 @@
 namespace korvane {
 namespace {
 
-// Routines of features not built yet. Shrink this list as they land; the
-// test fails for a name here that the program has come to provide, too.
-const std::set<std::string> kNotBuiltYet = {
-    // The new-item alert and the notice window.
-    "OnMessageCountChanged",
-    "OnNoticeCountChanged",
-    "BlinkTitle",
-    "OpenNoticeWindowFromMessageLink",
-    "OpenNoticeWindow",
-    "OpenMessagePage",
-    "OpenSystemNoticePage",
-    "OnNoticeWindowCreated",
-    "SwitchNoticeTab",
-    "OpenNoticeListLink",
-    "CountNoticePageLoads",
-    "ShowPostNotices",
-    "ShowCommentNotices",
-    "ShowMentionNotices",
-};
-
 std::set<std::string> BoundNames() {
   std::set<std::string> names;
   for (const WindowDesign* design : {&forms::main_window::Design(), &forms::login_window::Design(),
@@ -49,21 +30,13 @@ std::set<std::string> BoundNames() {
   return names;
 }
 
-TEST(RoutineBinding, EveryBoundNameIsProvidedOrListedAsNotBuiltYet) {
+TEST(RoutineBinding, EveryBoundNameIsProvided) {
   HeadlessLoop loop(HeadlessLoop::Clock::Virtual);
   Runtime runtime(loop);
   BindRoutines(runtime);
   const std::set<std::string> names = BoundNames();
   for (const std::string& name : names) {
-    const bool provided = runtime.FindRoutine(name) != nullptr;
-    if (kNotBuiltYet.contains(name)) {
-      EXPECT_FALSE(provided) << name << " is provided now: take it off the list of routines not built yet";
-    } else {
-      EXPECT_TRUE(provided) << name << " is bound by a window design but no code provides it";
-    }
-  }
-  for (const std::string& name : kNotBuiltYet) {
-    EXPECT_TRUE(names.contains(name)) << name << " is bound by no window design";
+    EXPECT_NE(runtime.FindRoutine(name), nullptr) << name << " is bound by a window design but no code provides it";
   }
 }
 

@@ -164,12 +164,12 @@ TEST_F(NoticeWindowTest, ADoubleClickOpensThePageOfTheTabOrTheRowsOwnLink) {
     input::DoubleClick(List());
     EXPECT_EQ(opened, c.opened);
   }
-  // No row selected: the empty address is passed on.
+  // No row selected: the empty link is no web address and opens nothing.
   Tabs().SetCurrentTab(1);
   input::SelectRow(List(), -1);
   opened.clear();
   input::DoubleClick(List());
-  EXPECT_EQ(opened, std::vector<Text>{""});
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(NoticeWindowTest, ARightClickOnTheNoticeLinkOpensTheSystemNotices) {
