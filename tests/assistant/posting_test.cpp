@@ -252,7 +252,11 @@ TEST_F(Posting, APageWithoutTheForumIdStillSendsThePost) {
 
 TEST_F(Posting, AForumThatNeverAnswersTimesOutAfterTheSevenSeconds) {
   forum.SetFault("/forum.php?mod=post", {testing::FaultKind::kStall});
-  loop.SetWorkerGrace(20ms);
+  // Virtual time may run ahead only once the post itself is stalled: the
+  // thread page before it must arrive, however loaded the machine.
+  forum.SetRequestHook([this](const std::string& target) {
+    if (target.rfind("/forum.php?mod=post", 0) == 0) loop.SetWorkerGrace(20ms);
+  });
   CurrentThreadId = "47";
   const auto start = loop.Now();
   PostReply("多谢楼主分享", ThreadAddress(47));

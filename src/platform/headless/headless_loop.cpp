@@ -142,6 +142,16 @@ void HeadlessLoop::ProcessPendingEvents() {
   }
 }
 
+void HeadlessLoop::SetWorkerGrace(Milliseconds grace) {
+  {
+    std::lock_guard lock(mutex_);
+    workerGrace_ = grace;
+    graceChanged_ = true;
+  }
+  // A wait already holding time back starts again with the new grace.
+  cv_.notify_all();
+}
+
 bool HeadlessLoop::Idle(TimePoint deadline) {
   std::unique_lock lock(mutex_);
   if (quit_ || woken_ || !posted_.empty()) {
@@ -161,11 +171,12 @@ bool HeadlessLoop::Idle(TimePoint deadline) {
   }
   // Virtual clock: give a live worker some real time before time jumps.
   if (liveWorkers_ > 0) {
+    graceChanged_ = false;
     bool happened = cv_.wait_for(lock, workerGrace_, [&] {
-      return quit_ || woken_ || !posted_.empty() || liveWorkers_ == 0;
+      return quit_ || woken_ || !posted_.empty() || liveWorkers_ == 0 || graceChanged_;
     });
     if (happened) {
-      woken_ = false;
+      if (!graceChanged_) woken_ = false;
       return true;
     }
   }

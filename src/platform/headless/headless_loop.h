@@ -42,8 +42,10 @@ class HeadlessLoop final : public MessageLoop {
   // that falls due on the way in time order, with posted tasks handled before
   // each tick. Does nothing on the real clock.
   void AdvanceBy(Milliseconds duration);
-  // Virtual clock: real time a wait holds virtual time back while a worker lives.
-  void SetWorkerGrace(Milliseconds grace) { workerGrace_ = grace; }
+  // Virtual clock: real time a wait holds virtual time back while a worker
+  // lives. Any thread may change it (a test shortens it once the request it
+  // expects to stall has reached the server).
+  void SetWorkerGrace(Milliseconds grace);
   // Virtual clock: a nested loop that has run this much virtual time without
   // its condition holding gives up (a test that forgot to close a window).
   void SetRunUntilHorizon(Milliseconds horizon) { horizon_ = horizon; }
@@ -80,6 +82,7 @@ class HeadlessLoop final : public MessageLoop {
   bool woken_ = false;
   bool quit_ = false;
   Milliseconds workerGrace_{2000};
+  bool graceChanged_ = false;
   Milliseconds horizon_{24LL * 3600 * 1000};
 };
 
