@@ -52,6 +52,14 @@ class RowsSnapshot final : public RowsWatcher {
   std::vector<std::vector<Text>> cells_;
 };
 
+// The text of a cell, empty for a row or column that does not exist.
+std::string_view CellView(const Unit& list, int row, int column) {
+  if (row >= list.RowCount()) return {};
+  const std::vector<Text>& cells = list.Rows()[static_cast<size_t>(row)];
+  return static_cast<size_t>(column) < cells.size() ? std::string_view(cells[static_cast<size_t>(column)])
+                                                    : std::string_view();
+}
+
 // Moving whole rows keeps cells past the column count with their row, where
 // writing the cells back leaves them at their position: only rows without
 // such cells may move.
@@ -75,20 +83,21 @@ Text SortListViewByColumn(WindowId window, UnitId list, int column, bool ascendi
   if (!IsSortType(sortType)) return kBadSortType;
   if (rows == 0) return kSortDone;
 
-  // Handlers run at every pending-event point and may close the window, so
-  // the unit is looked up anew after each (a closed window ends the program
-  // with the platform's run-time error, as any unit access would).
+  // Handlers run at pending-event points and may close the window, so the
+  // unit is looked up anew after events were handled (a closed window ends
+  // the program with the platform's run-time error, as any unit access would).
   PendingEventPump pending(runtime.Loop());
   RowsSnapshot snapshot(runtime[ref], rows, columns);
 
   // The keys come from the list again, row by row: a handler may change it.
-  std::vector<Text> keys(static_cast<size_t>(rows));
+  SortKeys keys(sortType, caseSensitive, static_cast<size_t>(rows));
+  const Unit* unit = &runtime[ref];
   for (int r = 0; r < rows; ++r) {
-    keys[static_cast<size_t>(r)] = runtime[ref].CellText(r, column);
-    pending();
+    keys.Add(CellView(*unit, r, column));
+    if (pending()) unit = &runtime[ref];
   }
 
-  const std::vector<int> order = OrderSortKeys(keys, ascending, caseSensitive, sortType, pending);
+  const std::vector<int> order = keys.Order(ascending, [&pending] { pending(); });
 
   if (!snapshot.Taken() && RowsFitColumns(runtime[ref], rows, columns)) {
     snapshot.Detach();

@@ -10,13 +10,14 @@ constexpr long long kCallsPerClockRead = 16;
 constexpr auto kInterval = std::chrono::milliseconds(1);
 }  // namespace
 
-void PendingEventPump::Check() {
+bool PendingEventPump::Check() {
   nextCheck_ = calls_ + kCallsPerClockRead;
   const auto now = std::chrono::steady_clock::now();
-  if (started_ && now - last_ < kInterval) return;
+  if (started_ && now - last_ < kInterval) return false;
   started_ = true;
   loop_.ProcessPendingEvents();
   last_ = std::chrono::steady_clock::now();
+  return true;
 }
 
 }  // namespace korvane

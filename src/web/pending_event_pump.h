@@ -12,13 +12,15 @@ class MessageLoop;
 class PendingEventPump {
  public:
   explicit PendingEventPump(MessageLoop& loop) : loop_(loop) {}
-  void operator()() {
-    if (++calls_ < nextCheck_) return;
-    Check();
+  // True when the window's events were handled (and any handler may have
+  // run): what the caller holds of the window's units must be looked up anew.
+  bool operator()() {
+    if (++calls_ < nextCheck_) return false;
+    return Check();
   }
 
  private:
-  void Check();
+  bool Check();
 
   MessageLoop& loop_;
   long long calls_ = 0;

@@ -1,16 +1,21 @@
 // Ordering the keys of a column sort. The list's own procedure is an
 // extraction sort: R(R-1)/2 comparisons, each one converting both keys. Each
 // key is converted once here, and wherever the comparison is a total order
-// the same result comes from one O(n log n) sort with ties broken by
-// descending old position. Number keys compare equal within 1e-7, which is
-// not transitive: when near-equal values chain past the tolerance, the
-// extraction sort itself runs, on the converted keys.
+// the same result comes from one sort with ties broken by descending old
+// position: a few passes over packed words for whole numbers and date-times
+// (whole seconds), a comparison sort otherwise. Number keys compare equal
+// within 1e-7, which is not transitive: when near-equal values chain past the
+// tolerance, the extraction sort itself runs, on the converted keys.
 
 #include "web/sort_order.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+
+#include "web/sort_order_keys.h"
+#include "web/sort_order_radix.h"
 
 namespace korvane {
 namespace {
@@ -133,6 +138,30 @@ std::vector<int> NumberOrder(const std::vector<double>& values, bool ascending,
   return order;
 }
 
+// Whole seconds for every date key, or nullopt.
+std::optional<std::vector<std::int64_t>> DateSeconds(const std::vector<double>& values) {
+  std::vector<std::int64_t> seconds(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::optional<std::int64_t> s = DateKeySeconds(values[i]);
+    if (!s) return std::nullopt;
+    seconds[i] = *s;
+  }
+  return seconds;
+}
+
+// The number keys as integers when every one is whole and exact in a double,
+// or nullopt.
+std::optional<std::vector<std::int64_t>> WholeNumbers(const std::vector<double>& values) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  std::vector<std::int64_t> whole(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    if (!(std::abs(v) <= kExact) || v != std::trunc(v)) return std::nullopt;
+    whole[i] = static_cast<std::int64_t>(v);
+  }
+  return whole;
+}
+
 }  // namespace
 
 bool IsSortType(int type) {
@@ -145,25 +174,54 @@ double LinearDateKey(double dateTime) {
   return x;
 }
 
+SortKeys::SortKeys(int sortType, bool caseSensitive, std::size_t rows)
+    : type_(sortType), caseSensitive_(caseSensitive) {
+  if (type_ == kSortAsText) {
+    texts_.reserve(rows);
+  } else {
+    values_.reserve(rows);
+  }
+}
+
+void SortKeys::Add(std::string_view text) {
+  if (type_ == kSortAsText) {
+    texts_.push_back(caseSensitive_ ? Text(text) : ToUpperCase(text));
+  } else if (type_ == kSortAsDateTime) {
+    values_.push_back(LinearDateKey(SortDateTime(text)));
+  } else {
+    values_.push_back(SortNumber(text));
+  }
+}
+
+std::vector<int> SortKeys::Order(bool ascending, const std::function<void()>& pending) const {
+  // std::string compares its bytes as unsigned chars.
+  if (type_ == kSortAsText) return SortPositions(texts_, ascending, std::less<Text>(), pending);
+  std::vector<int> order;
+  if (type_ == kSortAsDateTime) {
+    if (const std::optional<std::vector<std::int64_t>> seconds = DateSeconds(values_)) {
+      order = OrderByWholeKeys(*seconds, ascending, pending);
+    }
+    if (order.size() != values_.size()) return SortPositions(values_, ascending, std::less<double>(), pending);
+    return order;
+  }
+  // Whole numbers closer than the tolerance are equal: they order exactly.
+  if (const std::optional<std::vector<std::int64_t>> whole = WholeNumbers(values_)) {
+    order = OrderByWholeKeys(*whole, ascending, pending);
+  }
+  if (order.size() != values_.size()) order = NumberOrder(values_, ascending, pending);
+  if (order.size() != values_.size()) return ExtractionOrder(values_, ascending, pending);
+  return order;
+}
+
 std::vector<int> OrderSortKeys(const std::vector<Text>& keys, bool ascending, bool caseSensitive,
                                int sortType, const std::function<void()>& pending) {
-  if (sortType == kSortAsText) {
-    std::vector<Text> converted;
-    converted.reserve(keys.size());
-    for (const Text& key : keys) converted.push_back(caseSensitive ? key : ToUpperCase(key));
-    // std::string compares its bytes as unsigned chars.
-    return SortPositions(converted, ascending, std::less<Text>(), pending);
+  SortKeys converted(sortType, caseSensitive, keys.size());
+  ComparisonTicker tick(pending);
+  for (const Text& key : keys) {
+    converted.Add(key);
+    tick();
   }
-  std::vector<double> values;
-  values.reserve(keys.size());
-  if (sortType == kSortAsDateTime) {
-    for (const Text& key : keys) values.push_back(LinearDateKey(ToDateTime(key)));
-    return SortPositions(values, ascending, std::less<double>(), pending);
-  }
-  for (const Text& key : keys) values.push_back(ToNumber(key));
-  std::vector<int> order = NumberOrder(values, ascending, pending);
-  if (order.size() != values.size()) return ExtractionOrder(values, ascending, pending);
-  return order;
+  return converted.Order(ascending, pending);
 }
 
 }  // namespace korvane

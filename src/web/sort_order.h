@@ -5,6 +5,7 @@
 // the last of the equal extremes.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -26,6 +27,21 @@ bool IsSortType(int type);
 // A date-time as the sorter compares it: clamped to 100-01-01 .. 9999-12-31
 // and made linear, so that the time of day before 1899-12-30 counts forward.
 double LinearDateKey(double dateTime);
+
+// The keys of one column, each converted once, as it is read.
+class SortKeys {
+ public:
+  SortKeys(int sortType, bool caseSensitive, std::size_t rows);
+  void Add(std::string_view text);
+  // The old row positions in their new order; `pending` as for OrderSortKeys.
+  std::vector<int> Order(bool ascending, const std::function<void()>& pending) const;
+
+ private:
+  int type_;
+  bool caseSensitive_;
+  std::vector<Text> texts_;     // text keys, capitals folded unless case-sensitive
+  std::vector<double> values_;  // number keys and linear date keys
+};
 
 // The old row positions in their new order. `pending` runs at the points
 // where the list's window handles its pending events (while ordering: after
