@@ -1,7 +1,8 @@
 // SortListViewByColumn on a list unit of 1,000 and 10,000 rows, by a text, a
 // number and a date column, beside std::stable_sort of the same keys already
 // converted (the anchor, measured in the same iteration), and the longest
-// stretch in which the sort handled no events.
+// stretch in which the sort handled no events; once with the same rows in
+// every iteration and once with rows that change from one to the next.
 
 #include <benchmark/benchmark.h>
 
@@ -73,8 +74,8 @@ WindowDesign ThreadListWindow() {
   return w;
 }
 
-std::vector<std::vector<Text>> MakeRows(int count) {
-  std::mt19937 random(7);
+std::vector<std::vector<Text>> MakeRows(int count, unsigned seed = 7) {
+  std::mt19937 random(seed);
   const char* words[] = {"分享", "求助", "Tool", "tool", "电影", "新人报到", "软件", "批处理", "A", "b"};
   std::vector<std::vector<Text>> rows;
   for (int i = 0; i < count; ++i) {
@@ -88,6 +89,15 @@ std::vector<std::vector<Text>> MakeRows(int count) {
                     ToText(static_cast<int>(random() % 5000)), date, "http://f/thread-" + ToText(i) + "-1-1.html"});
   }
   return rows;
+}
+
+// The refill frees every cell of the last sort's list. glibc merges such
+// freed small blocks at the next large allocation, which would charge the
+// refill's cost to whatever comes first after it, the sort or the anchor
+// (in the program the event loop's own work pays it long before a click).
+void SettleFreedBlocks() {
+  std::vector<char> large(64 * 1024);
+  benchmark::DoNotOptimize(large.data());
 }
 
 double Median(std::vector<double> v) {
@@ -118,7 +128,12 @@ double Anchor(const std::vector<std::vector<Text>>& rows, int column, int type) 
   return AnchorSeconds(std::move(keys));
 }
 
-void BM_SortListViewByColumn(benchmark::State& state) {
+// Sorts lists drawn from `sets` sets of rows in turn. With one set every
+// iteration sorts the same rows, and at 1,000 rows the processor's branch
+// predictor learns the anchor's comparisons by heart (its time drops several
+// fold, where at 10,000 rows it cannot); with several sets neither side has
+// seen its input just before, as with a list the user sorts.
+void SortListBenchmark(benchmark::State& state, unsigned sets) {
   const int count = static_cast<int>(state.range(0));
   const int column = static_cast<int>(state.range(1));
   const int type = column == 1 ? kSortAsText : column == 5 ? kSortAsDateTime : kSortAsInteger;
@@ -128,11 +143,15 @@ void BM_SortListViewByColumn(benchmark::State& state) {
   const WindowDesign design = ThreadListWindow();
   runtime.RegisterDesign(design);
   runtime.LoadWindow(kWindow);
-  const std::vector<std::vector<Text>> rows = MakeRows(count);
+  std::vector<std::vector<std::vector<Text>>> rowSets;
+  for (unsigned set = 0; set < sets; ++set) rowSets.push_back(MakeRows(count, 7 + set));
   std::vector<double> ratios, gaps;
   bool ascending = false;
+  size_t iteration = 0;
   for (auto _ : state) {
+    const std::vector<std::vector<Text>>& rows = rowSets[iteration++ % rowSets.size()];
     runtime[kList].SetRows(rows);
+    SettleFreedBlocks();
     ascending = !ascending;
     loop.Start();
     const auto start = Clock::now();
@@ -149,8 +168,15 @@ void BM_SortListViewByColumn(benchmark::State& state) {
   state.counters["gap_ms_max"] = *std::max_element(gaps.begin(), gaps.end());
   SetCurrentRuntime(nullptr);
 }
+
+void BM_SortListViewByColumn(benchmark::State& state) { SortListBenchmark(state, 1); }
+void BM_SortListViewByColumnVariedRows(benchmark::State& state) { SortListBenchmark(state, 8); }
 // Columns: 1 title (text), 3 replies (number), 5 time (date-time).
 BENCHMARK(BM_SortListViewByColumn)
+    ->ArgsProduct({{1000, 10000}, {1, 3, 5}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortListViewByColumnVariedRows)
     ->ArgsProduct({{1000, 10000}, {1, 3, 5}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <optional>
 
-#include "web/sort_order_keys.h"
 #include "web/sort_order_radix.h"
 
 namespace korvane {
@@ -23,6 +21,7 @@ namespace {
 constexpr double kFirstDay = -657434;   // 100-01-01
 constexpr double kLastDay = 2958465;    // 9999-12-31
 constexpr int kComparisonsPerPending = 64;
+constexpr std::size_t kKeysPerPending = 16;  // converting a key costs a few comparisons
 
 // Runs the pending-event hook after every few comparisons: a comparison of
 // converted keys is too quick to hand each one to the window.
@@ -138,30 +137,6 @@ std::vector<int> NumberOrder(const std::vector<double>& values, bool ascending,
   return order;
 }
 
-// Whole seconds for every date key, or nullopt.
-std::optional<std::vector<std::int64_t>> DateSeconds(const std::vector<double>& values) {
-  std::vector<std::int64_t> seconds(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::optional<std::int64_t> s = DateKeySeconds(values[i]);
-    if (!s) return std::nullopt;
-    seconds[i] = *s;
-  }
-  return seconds;
-}
-
-// The number keys as integers when every one is whole and exact in a double,
-// or nullopt.
-std::optional<std::vector<std::int64_t>> WholeNumbers(const std::vector<double>& values) {
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  std::vector<std::int64_t> whole(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double v = values[i];
-    if (!(std::abs(v) <= kExact) || v != std::trunc(v)) return std::nullopt;
-    whole[i] = static_cast<std::int64_t>(v);
-  }
-  return whole;
-}
-
 }  // namespace
 
 bool IsSortType(int type) {
@@ -174,52 +149,27 @@ double LinearDateKey(double dateTime) {
   return x;
 }
 
-SortKeys::SortKeys(int sortType, bool caseSensitive, std::size_t rows)
-    : type_(sortType), caseSensitive_(caseSensitive) {
-  if (type_ == kSortAsText) {
-    texts_.reserve(rows);
-  } else {
-    values_.reserve(rows);
-  }
-}
-
-void SortKeys::Add(std::string_view text) {
-  if (type_ == kSortAsText) {
-    texts_.push_back(caseSensitive_ ? Text(text) : ToUpperCase(text));
-  } else if (type_ == kSortAsDateTime) {
-    values_.push_back(LinearDateKey(SortDateTime(text)));
-  } else {
-    values_.push_back(SortNumber(text));
-  }
-}
-
 std::vector<int> SortKeys::Order(bool ascending, const std::function<void()>& pending) const {
   // std::string compares its bytes as unsigned chars.
   if (type_ == kSortAsText) return SortPositions(texts_, ascending, std::less<Text>(), pending);
-  std::vector<int> order;
-  if (type_ == kSortAsDateTime) {
-    if (const std::optional<std::vector<std::int64_t>> seconds = DateSeconds(values_)) {
-      order = OrderByWholeKeys(*seconds, ascending, pending);
-    }
-    if (order.size() != values_.size()) return SortPositions(values_, ascending, std::less<double>(), pending);
-    return order;
-  }
   // Whole numbers closer than the tolerance are equal: they order exactly.
-  if (const std::optional<std::vector<std::int64_t>> whole = WholeNumbers(values_)) {
-    order = OrderByWholeKeys(*whole, ascending, pending);
+  if (whole_) {
+    std::vector<int> order = OrderByWholeKeys(wholeKeys_, ascending, pending);
+    if (order.size() == wholeKeys_.size()) return order;
   }
-  if (order.size() != values_.size()) order = NumberOrder(values_, ascending, pending);
-  if (order.size() != values_.size()) return ExtractionOrder(values_, ascending, pending);
+  const std::vector<double> values = Values();
+  if (type_ == kSortAsDateTime) return SortPositions(values, ascending, std::less<double>(), pending);
+  std::vector<int> order = NumberOrder(values, ascending, pending);
+  if (order.size() != values.size()) return ExtractionOrder(values, ascending, pending);
   return order;
 }
 
 std::vector<int> OrderSortKeys(const std::vector<Text>& keys, bool ascending, bool caseSensitive,
                                int sortType, const std::function<void()>& pending) {
   SortKeys converted(sortType, caseSensitive, keys.size());
-  ComparisonTicker tick(pending);
-  for (const Text& key : keys) {
-    converted.Add(key);
-    tick();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    converted.Add(keys[i]);
+    if (i % kKeysPerPending == kKeysPerPending - 1) pending();
   }
   return converted.Order(ascending, pending);
 }

@@ -4,6 +4,7 @@
 // sort, in either direction: each pass of the list's extraction sort places
 // the last of the equal extremes.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,18 @@ class SortKeys {
   std::vector<int> Order(bool ascending, const std::function<void()>& pending) const;
 
  private:
+  void LeaveWholeKeys();
+  std::vector<double> Values() const;
+
   int type_;
   bool caseSensitive_;
-  std::vector<Text> texts_;     // text keys, capitals folded unless case-sensitive
-  std::vector<double> values_;  // number keys and linear date keys
+  std::vector<Text> texts_;  // text keys, capitals folded unless case-sensitive
+  // Number and date keys: while every one is a whole number (date keys: a
+  // whole second) they are kept as integers, which order by their bits;
+  // from the first that is not, all are kept as values.
+  bool whole_ = true;
+  std::vector<std::int64_t> wholeKeys_;
+  std::vector<double> values_;
 };
 
 // The old row positions in their new order. `pending` runs at the points

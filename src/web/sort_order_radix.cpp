@@ -9,23 +9,23 @@ namespace {
 
 constexpr std::size_t kRowsPerPending = 32;
 
-// Below this many rows a comparison sort beats the passes' fixed costs.
-constexpr std::size_t kFewRows = 64;
-
-// Sorts the words by their low `bits` bits, least significant digit first;
-// each pass keeps the order of the one before it. Digits are about as wide
-// as the row count, so that clearing and summing the counts of a pass costs
-// no more than moving the rows.
-void RadixSort(std::vector<std::uint64_t>& words, int bits, const std::function<void()>& pending) {
+// Sorts the words by bits [low, high), least significant digit first; each
+// pass keeps the order of the one before it, so words whose bits there are
+// equal keep their order. Digits are about as wide as the row count, so that
+// clearing and summing the counts of a pass costs no more than moving the
+// rows.
+void RadixSort(std::vector<std::uint64_t>& words, int low, int high, const std::function<void()>& pending) {
   const std::size_t n = words.size();
+  const int bits = high - low;
+  if (bits <= 0) return;
   const int widest = std::clamp(static_cast<int>(std::bit_width(n)), 4, 11);
-  const int passes = std::max(1, (bits + widest - 1) / widest);
+  const int passes = (bits + widest - 1) / widest;
   const int digitBits = (bits + passes - 1) / passes;
   const std::uint64_t mask = (std::uint64_t{1} << digitBits) - 1;
   std::vector<std::uint64_t> sorted(n);
   std::vector<std::uint32_t> counts(std::size_t{1} << digitBits);
   for (int pass = 0; pass < passes; ++pass) {
-    const int shift = pass * digitBits;
+    const int shift = low + pass * digitBits;
     std::fill(counts.begin(), counts.end(), 0);
     for (const std::uint64_t w : words) ++counts[(w >> shift) & mask];
     if (counts[(words[0] >> shift) & mask] == n) continue;  // one digit for all: nothing moves
@@ -53,22 +53,19 @@ std::vector<int> OrderByWholeKeys(const std::vector<std::int64_t>& keys, bool as
   const int keyBits = static_cast<int>(std::bit_width(high - low));
   if (keyBits + positionBits > 64) return {};
 
-  // Key above, then the position counted from the end: equal keys put the
-  // later row first, in either direction.
+  // The key's rank above its row's position, the rows laid out last-first:
+  // sorting by the ranks alone keeps equal keys last-first, in either
+  // direction.
   std::vector<std::uint64_t> words(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto key = static_cast<std::uint64_t>(keys[i]);
-    const std::uint64_t rank = ascending ? key - low : high - key;
-    words[i] = (rank << positionBits) | (n - 1 - i);
+    const std::size_t row = n - 1 - i;
+    const auto key = static_cast<std::uint64_t>(keys[row]);
+    words[i] = ((ascending ? key - low : high - key) << positionBits) | row;
   }
-  if (n < kFewRows) {
-    std::sort(words.begin(), words.end());
-  } else {
-    RadixSort(words, keyBits + positionBits, pending);
-  }
+  RadixSort(words, positionBits, positionBits + keyBits, pending);
   const std::uint64_t positionMask = (std::uint64_t{1} << positionBits) - 1;
   std::vector<int> order(n);
-  for (std::size_t r = 0; r < n; ++r) order[r] = static_cast<int>(n - 1 - (words[r] & positionMask));
+  for (std::size_t r = 0; r < n; ++r) order[r] = static_cast<int>(words[r] & positionMask);
   pending();
   return order;
 }

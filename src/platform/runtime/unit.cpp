@@ -198,9 +198,11 @@ void Unit::SetRows(std::vector<std::vector<Text>> rows) {
 void Unit::PermuteRows(const std::vector<int>& order) {
   if (order.size() > rows_.size()) return;
   BeforeRowsChange();
-  std::vector<std::vector<Text>> moved(order.size());
-  for (size_t r = 0; r < order.size(); ++r) moved[r] = std::move(rows_[static_cast<size_t>(order[r])]);
-  std::move(moved.begin(), moved.end(), rows_.begin());
+  std::vector<std::vector<Text>> moved;
+  moved.reserve(rows_.size());
+  for (const int from : order) moved.push_back(std::move(rows_[static_cast<size_t>(from)]));
+  for (size_t r = order.size(); r < rows_.size(); ++r) moved.push_back(std::move(rows_[r]));
+  rows_.swap(moved);
   Changed(Property::Rows);
 }
 
