@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "web/sort_order.h"
@@ -103,6 +104,51 @@ TEST(OrderSortKeys, GivesTheExtractionSortsOrderOnRandomLists) {
               << (caseSensitive ? " case-sensitive" : "") << ", " << size << " keys";
         }
       }
+    }
+  }
+}
+
+// Long lists whose keys span wide ranges: whole numbers up to 2^53 with both
+// signs and many repeats, and date-times of every form across the calendar.
+TEST(OrderSortKeys, LongListsOfWideKeysGiveTheExtractionSortsOrder) {
+  std::mt19937_64 random(1403);
+  const auto pick = [&](auto n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  // Keys from -(2^53) to 2^53 need more bits than a word holds beside the row.
+  bool widest = false;
+  const auto number = [&]() -> Text {
+    switch (pick(widest ? 5 : 4)) {
+      case 0: return ToText(pick(20));
+      case 1: return ToText(-pick(20));
+      case 2: return std::to_string(static_cast<std::int64_t>(random() % 1000000000000000ULL) - 500000000000000LL);
+      case 3: return pick(2) ? "-0" : "";
+      default: return pick(2) ? "9007199254740992" : "-9007199254740992";
+    }
+  };
+  // Built by appending: GCC 12 warns falsely on a literal + a temporary string.
+  const auto date = [&]() -> Text {
+    const int year = pick(3) ? 2010 + pick(10) : 100 + pick(9900);
+    const char* separator = pick(2) ? "-" : "/";
+    Text text = ToText(year);
+    text.append(separator).append(ToText(1 + pick(12))).append(separator).append(ToText(1 + pick(28)));
+    if (pick(10) == 0) text = "9999-12-31";
+    if (pick(20) == 0) text = "1899-12-29";
+    if (pick(2)) text.append(" ").append(ToText(pick(24))).append(":").append(ToText(pick(60)));
+    if (pick(4) == 0) text.append(":").append(ToText(pick(60)));
+    if (pick(40) == 0) text = "bad";
+    return text;
+  };
+  struct Case {
+    int type;
+    std::function<Text()> draw;
+  };
+  const Case cases[] = {{kSortAsNumber, number}, {kSortAsNumber, number}, {kSortAsDateTime, date}};
+  for (const Case& c : cases) {
+    widest = &c == &cases[1];
+    std::vector<Text> keys;
+    for (int i = 0; i < 1500; ++i) keys.push_back(c.draw());
+    for (const bool ascending : {true, false}) {
+      EXPECT_EQ(OrderSortKeys(keys, ascending, false, c.type, [] {}), (Reference{ascending, false, c.type}.Order(keys)))
+          << "type " << c.type << (ascending ? " ascending" : " descending");
     }
   }
 }
