@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
-  libgumbo-dev liblitehtml-dev
+  libgumbo-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
   libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6svg6

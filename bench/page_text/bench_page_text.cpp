@@ -2,8 +2,10 @@
 //   BM_EnginePageText: our engine, from the fetched bytes to the GBK text
 //                      (charset, parse, cascade, text walk), sheet cached as
 //                      in a running program;
-//   BM_GumboParse:     gumbo's bare parse of the same page (UTF-8), the floor;
-//   BM_W3mDump:        "w3m -dump" of the page file, process start included.
+//   BM_GumboParse:     gumbo's bare parse of the same page (UTF-8), the floor
+//                      the engine's time is read against;
+//   BM_W3mDump, BM_LynxDump: "w3m -dump" and "lynx -dump" of the page file,
+//                      process start included, where they are installed.
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
@@ -34,8 +36,9 @@ body, ul, li, p, h1, h2, h3, dl, dd, dt { margin: 0; padding: 0; }
 )css";
 
 // A guide list as the forum renders it: bar, navigation, 400 thread rows,
-// pager and footer, written in UTF-8 here and served as GBK.
-std::string ForumListPageUtf8() {
+// pager and footer. The literals are GBK already (the sources are compiled
+// with a GB18030 execution charset), so this is the page as served.
+std::string ForumListPageGbk() {
   std::string p =
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
@@ -86,7 +89,7 @@ std::string ForumListPageUtf8() {
 
 struct Fixture {
   Fixture() {
-    gbkPage = Utf8ToGbk(ForumListPageUtf8());
+    gbkPage = ForumListPageGbk();
     utf8Page = DecodeToUtf8(gbkPage, "gbk");
     file = "/tmp/korvane_bench_page_text.html";
     std::ofstream(file, std::ios::binary) << gbkPage;
@@ -117,6 +120,13 @@ void BM_EnginePageText(benchmark::State& state) {
     LoadedPage page = LoadPage(kPageUrl, LoadLimits{}, Serve, [] { return false; });
     textBytes = page.top->InnerText().size();
     benchmark::DoNotOptimize(textBytes);
+    // A page read wrongly (lost characters, hidden rows shown) is no figure.
+    const Text& text = page.top->InnerText();
+    if (text.find("免责声明") == Text::npos || text.find("隐藏的说明文字") != Text::npos ||
+        text.find('?') != Text::npos) {
+      state.SkipWithError("the page text is not the page");
+      break;
+    }
   }
   state.counters["page_KB"] = static_cast<double>(F().gbkPage.size()) / 1024;
   state.counters["text_KB"] = static_cast<double>(textBytes) / 1024;
@@ -132,13 +142,13 @@ void BM_GumboParse(benchmark::State& state) {
 }
 BENCHMARK(BM_GumboParse)->Unit(benchmark::kMillisecond);
 
-void BM_W3mDump(benchmark::State& state) {
-  const std::string command = "w3m -dump -T text/html -I GBK -O GBK " + F().file + " 2>/dev/null";
+// A text-mode browser's dump of the page file, process start included.
+void Dump(benchmark::State& state, const std::string& command, const char* missing) {
   std::size_t textBytes = 0;
   for (auto _ : state) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
-      state.SkipWithError("w3m could not be started");
+      state.SkipWithError("the dump could not be started");
       break;
     }
     char buffer[65536];
@@ -146,15 +156,25 @@ void BM_W3mDump(benchmark::State& state) {
     std::size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) textBytes += n;
     if (pclose(pipe) != 0 || textBytes == 0) {
-      state.SkipWithError("w3m is not installed (apt-get install w3m)");
+      state.SkipWithError(missing);
       break;
     }
   }
   state.counters["text_KB"] = static_cast<double>(textBytes) / 1024;
 }
+
+void BM_W3mDump(benchmark::State& state) {
+  Dump(state, "w3m -dump -T text/html -I GBK -O GBK " + F().file + " 2>/dev/null",
+       "w3m is not installed (apt-get install w3m)");
+}
 BENCHMARK(BM_W3mDump)->Unit(benchmark::kMillisecond);
+
+void BM_LynxDump(benchmark::State& state) {
+  Dump(state, "lynx -dump -nolist -assume_charset=GBK -display_charset=GBK " + F().file + " 2>/dev/null",
+       "lynx is not installed (apt-get install lynx)");
+}
+BENCHMARK(BM_LynxDump)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane
 
-BENCHMARK_MAIN();

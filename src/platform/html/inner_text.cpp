@@ -1,15 +1,13 @@
 #include "platform/html/inner_text.h"
 
-#include <litehtml/litehtml.h>
-#include <litehtml/el_before_after.h>
-#include <litehtml/el_text.h>
-
-#include <cstring>
+#include <algorithm>
+#include <string_view>
 
 namespace korvane {
 namespace {
 
-using litehtml::element;
+using css::Display;
+using css::WhiteSpace;
 
 // Builds the text. Lines end with CR LF. The rules, each with the page shape
 // that needs it (the scrapers cut between markers that contain these bytes):
@@ -90,19 +88,36 @@ class TextBuilder {
   bool lastCollapsible_ = false;
 };
 
-bool IsTag(const char* tag, const char* name) { return tag && std::strcmp(tag, name) == 0; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-bool IsTableStructure(litehtml::style_display d) {
-  return d == litehtml::display_table || d == litehtml::display_inline_table ||
-         d == litehtml::display_table_row_group || d == litehtml::display_table_header_group ||
-         d == litehtml::display_table_footer_group || d == litehtml::display_table_row;
-}
-
-bool IsWhitespaceOnly(const std::string& s) {
-  for (char c : s) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
+bool IsBlankText(std::string_view text) {
+  for (char c : text) {
+    if (!IsBlank(c)) return false;
   }
   return true;
+}
+
+bool IsTableStructure(Display d) {
+  return d == Display::Table || d == Display::InlineTable || d == Display::TableRowGroup ||
+         d == Display::TableHeaderGroup || d == Display::TableFooterGroup || d == Display::TableRow;
+}
+
+bool IsBlockBoundary(Display d) {
+  switch (d) {
+    case Display::Block:
+    case Display::ListItem:
+    case Display::Table:
+    case Display::TableCaption:
+    case Display::TableRow:
+    case Display::TableRowGroup:
+    case Display::TableHeaderGroup:
+    case Display::TableFooterGroup:
+    case Display::Flex:
+    case Display::Grid:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
@@ -113,81 +128,74 @@ std::size_t SequenceLength(unsigned char lead) {
   return 1;
 }
 
+// Elements whose content is never part of the text, whatever their style.
+bool IsOpaque(std::string_view tag) {
+  return tag == "script" || tag == "style" || tag == "head" || tag == "iframe" || tag == "frame" ||
+         tag == "object" || tag == "embed";
+}
+
 class Walker {
  public:
-  std::string Run(const element::ptr& root) {
-    Walk(root, litehtml::white_space_normal, true);
+  explicit Walker(const PageTree& tree) : tree_(tree) {}
+
+  // Depth first with a stack of its own: the closing boundary of a block is
+  // written when its last child is done.
+  std::string Run(std::int32_t root) {
+    Enter(root, WhiteSpace::Normal, true, nullptr);
+    while (!stack_.empty()) {
+      Frame& frame = stack_.back();
+      if (frame.next == kNoNode) {
+        if (frame.block) builder_.BlockBoundary();
+        stack_.pop_back();
+        continue;
+      }
+      const std::int32_t child = frame.next;
+      frame.next = tree_[child].nextSibling;
+      const Frame parent = frame;
+      Enter(child, parent.childWs, parent.shown, &parent);
+    }
     return builder_.Take();
   }
 
  private:
-  void Walk(const element::ptr& el, litehtml::white_space ws, bool visible) {
-    if (auto* text = dynamic_cast<litehtml::el_text*>(el.get())) {
-      if (visible) EmitText(*text, ws);
+  struct Frame {
+    std::int32_t next;  // the child to visit next
+    WhiteSpace childWs;
+    bool shown;
+    bool skipBlankText;
+    bool block;
+  };
+
+  void Enter(std::int32_t index, WhiteSpace ws, bool visible, const Frame* parent) {
+    const PageNode& node = tree_[index];
+    if (node.kind == PageNode::Kind::Characters) {
+      if (!visible) return;
+      // Blanks between the rows and cells of a table are the source's
+      // indentation. (Words never sit there: they get a cell of their own.)
+      if (parent && parent->skipBlankText && IsBlankText(node.text)) return;
+      EmitText(node.text, ws);
       return;
     }
-    if (el->is_comment() || dynamic_cast<litehtml::el_before_after_base*>(el.get())) return;
-    const char* tag = el->get_tagName();
-    if (IsTag(tag, "script") || IsTag(tag, "style") || IsTag(tag, "head")) return;
-    const litehtml::style_display display = el->get_display();
-    if (display == litehtml::display_none || display == litehtml::display_table_column ||
-        display == litehtml::display_table_column_group)
-      return;
-    const bool shown = el->get_visibility() == litehtml::visibility_visible;
-    if (IsTag(tag, "br")) {
+    if (node.kind != PageNode::Kind::Element) return;
+    const Display display = node.style.display;
+    if (display == Display::None || display == Display::TableColumn || display == Display::TableColumnGroup) return;
+    if (node.tag == "script" || node.tag == "style" || node.tag == "head") return;
+    const bool shown = node.style.visible;
+    if (node.tag == "br") {
       if (shown) builder_.LineBreak();
       return;
     }
-    if (IsTag(tag, "iframe") || IsTag(tag, "frame") || IsTag(tag, "object") || IsTag(tag, "embed"))
-      return;
+    if (IsOpaque(node.tag)) return;
 
-    const bool floated = el->get_float() != litehtml::float_none;
-    bool block = false;
-    if (!floated) {
-      switch (display) {
-        case litehtml::display_block:
-        case litehtml::display_list_item:
-        case litehtml::display_table:
-        case litehtml::display_table_caption:
-        case litehtml::display_table_row:
-        case litehtml::display_table_row_group:
-        case litehtml::display_table_header_group:
-        case litehtml::display_table_footer_group:
-          block = true;
-          break;
-        case litehtml::display_table_cell:
-          builder_.CellStart();
-          break;
-        default:
-          break;
-      }
-    }
+    const bool block = !node.style.floated && IsBlockBoundary(display);
+    if (!node.style.floated && display == Display::TableCell) builder_.CellStart();
     if (block) builder_.BlockBoundary();
-
-    const litehtml::white_space childWs = el->get_white_space();
-    const bool skipBlankText = IsTableStructure(display);
-    const std::size_t count = el->get_children_count();
-    for (std::size_t i = 0; i < count; ++i) {
-      element::ptr child = el->get_child(static_cast<int>(i));
-      if (!child) continue;
-      if (skipBlankText) {
-        if (auto* text = dynamic_cast<litehtml::el_text*>(child.get())) {
-          std::string content;
-          text->get_text(content);
-          if (IsWhitespaceOnly(content)) continue;
-        }
-      }
-      Walk(child, childWs, shown);
-    }
-
-    if (block) builder_.BlockBoundary();
+    stack_.push_back(Frame{node.firstChild, node.style.whiteSpace, shown, IsTableStructure(display), block});
   }
 
-  void EmitText(litehtml::el_text& text, litehtml::white_space ws) {
-    std::string content;
-    text.get_text(content);
-    const bool keepBlanks = ws == litehtml::white_space_pre || ws == litehtml::white_space_pre_wrap;
-    const bool keepLineFeeds = keepBlanks || ws == litehtml::white_space_pre_line;
+  void EmitText(std::string_view content, WhiteSpace ws) {
+    const bool keepBlanks = ws == WhiteSpace::Pre || ws == WhiteSpace::PreWrap;
+    const bool keepLineFeeds = keepBlanks || ws == WhiteSpace::PreLine;
     for (std::size_t i = 0; i < content.size();) {
       const unsigned char c = static_cast<unsigned char>(content[i]);
       if (c == '\n') {
@@ -206,7 +214,7 @@ class Walker {
       }
       if (c == ' ' || c == '\t' || c == '\f') {
         if (keepBlanks) {
-          builder_.Emit(std::string_view(content).substr(i, 1));
+          builder_.Emit(content.substr(i, 1));
         } else {
           builder_.CollapsibleSpace();
         }
@@ -218,20 +226,29 @@ class Walker {
         i += 2;
         continue;
       }
-      const std::size_t length = std::min(SequenceLength(c), content.size() - i);
-      builder_.Emit(std::string_view(content).substr(i, length));
-      i += length;
+      // Everything up to the next special byte goes in one piece.
+      std::size_t end = i;
+      while (end < content.size()) {
+        const unsigned char b = static_cast<unsigned char>(content[end]);
+        if (b == '\n' || b == '\r' || b == ' ' || b == '\t' || b == '\f' || b == 0xC2) break;
+        end += std::min(SequenceLength(b), content.size() - end);
+      }
+      if (end == i) end = i + std::min(SequenceLength(c), content.size() - i);
+      builder_.Emit(content.substr(i, end - i));
+      i = end;
     }
   }
 
+  const PageTree& tree_;
   TextBuilder builder_;
+  std::vector<Frame> stack_;
 };
 
 }  // namespace
 
-std::string InnerTextUtf8(const element::ptr& root) {
-  if (!root) return {};
-  return Walker().Run(root);
+std::string InnerTextUtf8(const PageTree& tree, std::int32_t root) {
+  if (root == kNoNode) return {};
+  return Walker(tree).Run(root);
 }
 
 }  // namespace korvane

@@ -60,7 +60,7 @@ class Loader {
     const Text base = response.effectiveUrl.empty() ? request.url : response.effectiveUrl;
     RenderedPage rendered = RenderPage(
         DecodeToUtf8(body, charset), base,
-        [this](const Text& sheetUrl) { return Stylesheet(sheetUrl); }, limits_.render);
+        ParsedStylesheetSource([this](const Text& sheetUrl) { return Stylesheet(sheetUrl); }), limits_.render);
     *frames = std::move(rendered.frameSources);
     if (!rendered.hasRootElement) return HtmlDocument::Blank(address);
     return HtmlDocument::Parsed(address, std::move(rendered.innerText));
@@ -83,22 +83,22 @@ class Loader {
     }
   }
 
-  std::string Stylesheet(const Text& url) {
-    if (auto cached = FindCachedStylesheet(url)) return *cached;
+  std::shared_ptr<const css::StyleSheet> Stylesheet(const Text& url) {
+    if (auto cached = FindCachedStylesheet(url)) return cached;
     net::Request request;
     request.url = url;
-    if (cancelled_() || !TimeoutFor(limits_.stylesheetTimeout, &request.timeout)) return {};
+    if (cancelled_() || !TimeoutFor(limits_.stylesheetTimeout, &request.timeout)) return nullptr;
     request.maxBodyBytes = limits_.maxStylesheetBytes;
     const net::Response response = fetch_(request);
     // An error page is not a stylesheet.
-    if (!response.ok || response.status < 200 || response.status >= 300) return {};
+    if (!response.ok || response.status < 200 || response.status >= 300) return nullptr;
     const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
     Text charset = CharsetFromHeaders(response.rawHeaders);
     if (charset.empty()) charset = CharsetFromCss(body);
     if (charset.empty()) charset = charset_;
-    std::string css = DecodeToUtf8(body, charset);
-    StoreStylesheet(url, css);
-    return css;
+    std::shared_ptr<const css::StyleSheet> sheet = css::ParseStyleSheet(DecodeToUtf8(body, charset));
+    StoreStylesheet(url, sheet);
+    return sheet;
   }
 
   // The time-out for one fetch: its own limit, cut to what is left of the

@@ -13,7 +13,7 @@ constexpr std::size_t kMaxSheets = 128;
 // running while the process exits.
 struct Cache {
   std::mutex mutex;
-  std::map<Text, std::string> sheets;
+  std::map<Text, std::shared_ptr<const css::StyleSheet>> sheets;
   std::deque<Text> order;  // oldest first
 };
 
@@ -24,18 +24,17 @@ Cache& TheCache() {
 
 }  // namespace
 
-std::optional<std::string> FindCachedStylesheet(const Text& url) {
+std::shared_ptr<const css::StyleSheet> FindCachedStylesheet(const Text& url) {
   Cache& c = TheCache();
   std::lock_guard lock(c.mutex);
   auto it = c.sheets.find(url);
-  if (it == c.sheets.end()) return std::nullopt;
-  return it->second;
+  return it == c.sheets.end() ? nullptr : it->second;
 }
 
-void StoreStylesheet(const Text& url, std::string utf8Css) {
+void StoreStylesheet(const Text& url, std::shared_ptr<const css::StyleSheet> sheet) {
   Cache& c = TheCache();
   std::lock_guard lock(c.mutex);
-  auto [it, inserted] = c.sheets.insert_or_assign(url, std::move(utf8Css));
+  auto [it, inserted] = c.sheets.insert_or_assign(url, std::move(sheet));
   if (!inserted) return;
   c.order.push_back(url);
   while (c.order.size() > kMaxSheets) {

@@ -1,0 +1,62 @@
+#pragma once
+// The parsed page as the cascade and the text walk read it: gumbo's tree
+// flattened into one array in document order, elements with their tag, id
+// and classes at hand, and the computed text style of each element.
+
+#include <gumbo.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/html/text_style.h"
+
+namespace korvane {
+
+inline constexpr std::int32_t kNoNode = -1;
+
+struct PageNode {
+  enum class Kind : std::uint8_t { Element, Characters, Other };  // Other: comments, CDATA, templates
+  Kind kind = Kind::Other;
+  std::int32_t parent = kNoNode;
+  std::int32_t firstChild = kNoNode;
+  std::int32_t lastChild = kNoNode;
+  std::int32_t nextSibling = kNoNode;
+  std::int32_t prevElement = kNoNode;  // element siblings, for the structural pseudo-classes
+  std::int32_t nextElement = kNoNode;
+  std::string_view tag;   // elements, lower case
+  std::string_view id;
+  std::uint32_t classBegin = 0;
+  std::uint32_t classCount = 0;
+  std::string_view text;  // text nodes, UTF-8
+  const GumboNode* source = nullptr;
+  css::ComputedStyle style;
+};
+
+class PageTree {
+ public:
+  // `root` is the <html> element of a gumbo parse, which must outlive the tree.
+  explicit PageTree(const GumboNode* root);
+
+  const std::vector<PageNode>& Nodes() const { return nodes_; }
+  std::vector<PageNode>& Nodes() { return nodes_; }
+  const PageNode& operator[](std::int32_t i) const { return nodes_[static_cast<std::size_t>(i)]; }
+  std::string_view Class(const PageNode& node, std::uint32_t i) const { return classes_[node.classBegin + i]; }
+  // The value of an attribute (name in lower case), or null when it is absent.
+  static const char* Attribute(const PageNode& node, const char* name);
+
+  // For the boxes a browser makes around misplaced table parts: a node of
+  // no element (anonymous), and the children of a node replaced wholesale.
+  std::int32_t AddNode(const PageNode& node);
+  std::vector<std::int32_t> Children(std::int32_t parent) const;
+  void SetChildren(std::int32_t parent, const std::vector<std::int32_t>& children);
+
+ private:
+  std::vector<PageNode> nodes_;
+  std::vector<std::string_view> classes_;
+  std::deque<std::string> names_;  // tag names gumbo does not know, lower-cased
+};
+
+}  // namespace korvane
