@@ -118,32 +118,46 @@ bool CompoundMatches(const Compound& c, const PageTree& tree, std::int32_t eleme
   return true;
 }
 
+// How a match failed, so that the search for ancestors and siblings can stop
+// early: a part left of a descendant combinator that fails for one ancestor
+// for a reason beyond the next combinator fails for every higher ancestor
+// too. Without this a chain of descendant selectors over a deeply nested
+// page takes time exponential in its length.
+enum class Result { Matches, FailsLocally, FailsAllSiblings, FailsCompletely };
+
 // compounds[k] against `element`, then what lies left of it.
-bool MatchesFrom(const Selector& s, std::size_t k, const PageTree& tree, std::int32_t element) {
-  if (!CompoundMatches(s.compounds[k], tree, element)) return false;
-  if (k == 0) return true;
+Result MatchFrom(const Selector& s, std::size_t k, const PageTree& tree, std::int32_t element) {
+  if (!CompoundMatches(s.compounds[k], tree, element)) return Result::FailsLocally;
+  if (k == 0) return Result::Matches;
   const PageNode& node = At(tree, element);
   switch (s.combinators[k - 1]) {
-    case Combinator::Child: return node.parent != kNoNode && MatchesFrom(s, k - 1, tree, node.parent);
-    case Combinator::Adjacent: return node.prevElement != kNoNode && MatchesFrom(s, k - 1, tree, node.prevElement);
+    case Combinator::Child:
+      if (node.parent == kNoNode) return Result::FailsCompletely;
+      return MatchFrom(s, k - 1, tree, node.parent);
+    case Combinator::Adjacent:
+      if (node.prevElement == kNoNode) return Result::FailsAllSiblings;
+      return MatchFrom(s, k - 1, tree, node.prevElement);
     case Combinator::Descendant:
       for (std::int32_t p = node.parent; p != kNoNode; p = At(tree, p).parent) {
-        if (MatchesFrom(s, k - 1, tree, p)) return true;
+        const Result r = MatchFrom(s, k - 1, tree, p);
+        if (r == Result::Matches || r == Result::FailsCompletely) return r;
       }
-      return false;
+      return Result::FailsCompletely;
     case Combinator::Sibling:
       for (std::int32_t p = node.prevElement; p != kNoNode; p = At(tree, p).prevElement) {
-        if (MatchesFrom(s, k - 1, tree, p)) return true;
+        const Result r = MatchFrom(s, k - 1, tree, p);
+        if (r != Result::FailsLocally) return r;
       }
-      return false;
+      return Result::FailsAllSiblings;
   }
-  return false;
+  return Result::FailsLocally;
 }
 
 }  // namespace
 
 bool Matches(const Selector& selector, const PageTree& tree, std::int32_t element) {
-  return !selector.compounds.empty() && MatchesFrom(selector, selector.compounds.size() - 1, tree, element);
+  return !selector.compounds.empty() &&
+         MatchFrom(selector, selector.compounds.size() - 1, tree, element) == Result::Matches;
 }
 
 }  // namespace korvane::css
