@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/html/text_builder.h"
+
 namespace korvane {
 namespace {
 
@@ -38,56 +40,6 @@ using css::WhiteSpace;
 //   line end; pre-line collapses blanks but keeps the line feeds.
 // - Generated content (::before, ::after) and the content of frames, objects
 //   and embedded pictures are not part of a document's text.
-class TextBuilder {
- public:
-  std::string Take() { return std::move(out_); }
-
-  void BlockBoundary() {
-    if (lineHasContent_) pendingBreak_ = true;
-    atLineStart_ = true;
-  }
-
-  // A table cell starts its own line box: leading whitespace goes, but no
-  // separator is written between cells.
-  void CellStart() { atLineStart_ = true; }
-
-  void LineBreak() {
-    FlushBreak();
-    out_ += "\r\n";
-    lineHasContent_ = false;
-    atLineStart_ = true;
-    lastCollapsible_ = false;
-  }
-
-  void CollapsibleSpace() {
-    if (atLineStart_ || lastCollapsible_) return;
-    out_ += ' ';
-    lastCollapsible_ = true;
-    lineHasContent_ = true;
-  }
-
-  void Emit(std::string_view bytes) {
-    FlushBreak();
-    out_ += bytes;
-    lineHasContent_ = true;
-    atLineStart_ = false;
-    lastCollapsible_ = false;
-  }
-
- private:
-  void FlushBreak() {
-    if (!pendingBreak_) return;
-    out_ += "\r\n";
-    pendingBreak_ = false;
-  }
-
-  std::string out_;
-  bool pendingBreak_ = false;
-  bool lineHasContent_ = false;
-  bool atLineStart_ = true;
-  bool lastCollapsible_ = false;
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool IsBlankText(std::string_view text) {

@@ -151,8 +151,8 @@ class TableFixer {
   }
 
   // An element whose parent is not `display` goes into an anonymous box of
-  // that display, with the siblings around it of its own display and the
-  // blanks between them.
+  // that display, with the siblings around it of its own display and what
+  // lies between them and gives no text: blanks, comments, hidden elements.
   void WrapInParent(std::int32_t element, Display display) {
     const std::int32_t parent = tree_[element].parent;
     if (parent == kNoNode || tree_[parent].style.display == display) return;
@@ -161,7 +161,11 @@ class TableFixer {
     while (at < children.size() && children[at] != element) ++at;
     if (at == children.size()) return;
     const int own = KindOf(tree_[element]);
-    auto joins = [&](std::int32_t c) { return IsBlankText(tree_[c]) || KindOf(tree_[c]) == own; };
+    auto joins = [&](std::int32_t c) {
+      const PageNode& n = tree_[c];
+      return IsBlankText(n) || KindOf(n) == own || n.kind == PageNode::Kind::Other ||
+             (n.kind == PageNode::Kind::Element && n.style.display == Display::None);
+    };
     std::size_t first = at, last = at;
     while (first > 0 && joins(children[first - 1])) --first;
     while (last + 1 < children.size() && joins(children[last + 1])) ++last;
