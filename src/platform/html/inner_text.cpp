@@ -40,15 +40,6 @@ using css::WhiteSpace;
 //   line end; pre-line collapses blanks but keeps the line feeds.
 // - Generated content (::before, ::after) and the content of frames, objects
 //   and embedded pictures are not part of a document's text.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-bool IsBlankText(std::string_view text) {
-  for (char c : text) {
-    if (!IsBlank(c)) return false;
-  }
-  return true;
-}
-
 bool IsTableStructure(Display d) {
   return d == Display::Table || d == Display::InlineTable || d == Display::TableRowGroup ||
          d == Display::TableHeaderGroup || d == Display::TableFooterGroup || d == Display::TableRow;
@@ -124,7 +115,7 @@ class Walker {
       if (!visible) return;
       // Blanks between the rows and cells of a table are the source's
       // indentation. (Words never sit there: they get a cell of their own.)
-      if (parent && parent->skipBlankText && IsBlankText(node.text)) return;
+      if (parent && parent->skipBlankText && IsHtmlBlank(node.text)) return;
       EmitText(node.text, ws);
       return;
     }

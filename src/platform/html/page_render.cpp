@@ -17,8 +17,6 @@ namespace {
 
 using SheetPointer = std::shared_ptr<const css::StyleSheet>;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 const css::StyleSheet& UserAgentSheet() {
   static const SheetPointer sheet = css::ParseStyleSheet(kUserAgentCss);
   return *sheet;
@@ -30,9 +28,9 @@ bool IsStylesheetLink(const char* rel) {
   bool stylesheet = false, alternate = false;
   const std::string_view all(rel);
   for (std::size_t i = 0; i < all.size();) {
-    while (i < all.size() && IsBlank(all[i])) ++i;
+    while (i < all.size() && IsHtmlBlank(all[i])) ++i;
     const std::size_t start = i;
-    while (i < all.size() && !IsBlank(all[i])) ++i;
+    while (i < all.size() && !IsHtmlBlank(all[i])) ++i;
     const std::string_view word = all.substr(start, i - start);
     stylesheet = stylesheet || css::EqualsIgnoringCase(word, "stylesheet");
     alternate = alternate || css::EqualsIgnoringCase(word, "alternate");

@@ -6,8 +6,6 @@
 namespace korvane {
 namespace {
 
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // How many nodes lie at and below `root`, so that the array is made once:
 // growing it by doubling costs more in copies and fresh pages than the walk.
 std::size_t CountNodes(const GumboNode* root) {
@@ -81,9 +79,9 @@ PageTree::PageTree(const GumboNode* root) {
       node.classBegin = static_cast<std::uint32_t>(classes_.size());
       const std::string_view all(cls);
       for (std::size_t i = 0; i < all.size();) {
-        while (i < all.size() && IsAsciiSpace(all[i])) ++i;
+        while (i < all.size() && IsHtmlBlank(all[i])) ++i;
         const std::size_t start = i;
-        while (i < all.size() && !IsAsciiSpace(all[i])) ++i;
+        while (i < all.size() && !IsHtmlBlank(all[i])) ++i;
         if (i > start) classes_.push_back(all.substr(start, i - start));
       }
       node.classCount = static_cast<std::uint32_t>(classes_.size()) - node.classBegin;

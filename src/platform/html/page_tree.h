@@ -17,6 +17,15 @@ namespace korvane {
 
 inline constexpr std::int32_t kNoNode = -1;
 
+// HTML's whitespace: what collapses in text and separates words in attributes.
+inline bool IsHtmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+inline bool IsHtmlBlank(std::string_view text) {
+  for (char c : text) {
+    if (!IsHtmlBlank(c)) return false;
+  }
+  return true;
+}
+
 struct PageNode {
   enum class Kind : std::uint8_t { Element, Characters, Other };  // Other: comments, CDATA, templates
   Kind kind = Kind::Other;

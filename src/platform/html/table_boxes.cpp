@@ -7,8 +7,6 @@ namespace {
 
 using css::Display;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // What a child is for the grouping: an element's display, or text, or a
 // comment (which belongs to no group but is not blank either).
 enum class Kind : int { Text = 100, Other = 101 };
@@ -18,13 +16,7 @@ int KindOf(const PageNode& node) {
   return static_cast<int>(node.kind == PageNode::Kind::Characters ? Kind::Text : Kind::Other);
 }
 
-bool IsBlankText(const PageNode& node) {
-  if (node.kind != PageNode::Kind::Characters) return false;
-  for (char c : node.text) {
-    if (!IsBlank(c)) return false;
-  }
-  return true;
-}
+bool IsBlankText(const PageNode& node) { return node.kind == PageNode::Kind::Characters && IsHtmlBlank(node.text); }
 
 bool IsTabular(Display d) {
   return d == Display::Table || d == Display::InlineTable || d == Display::TableRowGroup ||
@@ -106,9 +98,9 @@ class TableFixer {
       }
       bool first = true;
       for (std::size_t i = 0; i < node.text.size();) {
-        const bool blank = IsBlank(node.text[i]);
+        const bool blank = IsHtmlBlank(node.text[i]);
         const std::size_t start = i;
-        while (i < node.text.size() && IsBlank(node.text[i]) == blank) ++i;
+        while (i < node.text.size() && IsHtmlBlank(node.text[i]) == blank) ++i;
         PageNode piece = node;
         piece.text = node.text.substr(start, i - start);
         if (first) {
