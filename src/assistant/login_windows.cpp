@@ -1,6 +1,6 @@
 #include "assistant/login_windows.h"
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "forms/captcha_window.h"
 #include "forms/login_window.h"
 #include "forms/main_window.h"

@@ -41,7 +41,7 @@ void PostReply(const Text& replyGiven, const Text& linkGiven) {
   const Text body = ReplyForm(message, UnixTime(false), formHash);
   const Text answer = ToText(HttpRequest(ReplyPostEndpoint(forumId, id), "POST", {}, {}, {}, {}, body,
                                          HttpTimeoutSeconds));
-  const PostOutcome outcome = ClassifyAnswer(answer, U(mw::超文本浏览框1).Address() == kNotConnected);
+  const PostOutcome outcome = ClassifyAnswer(answer, U(mw::超文本浏览框1).Address() == kNotConnectedAddress);
   if (outcome == PostOutcome::kSuccess) {
     ApplySuccess(id);
   } else {

@@ -1,6 +1,6 @@
 #include "assistant/profile.h"
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "assistant/globals.h"
 #include "assistant/lists.h"
 #include "forms/ids.h"

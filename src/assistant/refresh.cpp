@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "assistant/globals.h"
 #include "assistant/profile.h"
 #include "assistant/sign_in.h"
@@ -57,7 +57,7 @@ void RefreshNow() {
 }
 
 void OnMainViewerLoaded() {
-  const bool notConnected = U(mw::超文本浏览框1).Address() == kNotConnected;
+  const bool notConnected = U(mw::超文本浏览框1).Address() == kNotConnectedAddress;
   if (!notConnected) ++ViewerLoadCount;
   U(mw::标签_网状差).SetVisible(false);
   if (U(mw::时钟5).Interval() != 0 && !notConnected) U(mw::时钟5).SetInterval(0);
@@ -78,7 +78,7 @@ void TickReconnect() {
   ++ReconnectTicks;
   if (ReconnectTicks == 7 && !U(mw::标签_网状差).Visible()) {
     // The first load is taking too long: abandon it.
-    U(mw::超文本浏览框1).SetAddress(kNotConnected);
+    U(mw::超文本浏览框1).SetAddress(kNotConnectedAddress);
     ReconnectTicks = 0;
     U(mw::标签2).SetCaption("");
     if (ViewerLoadCount == 0) {
@@ -88,7 +88,7 @@ void TickReconnect() {
   }
   if (ReconnectTicks == 8) {
     U(mw::标签2).SetCaption("连接失败");
-    U(mw::超文本浏览框1).SetAddress(kNotConnected);
+    U(mw::超文本浏览框1).SetAddress(kNotConnectedAddress);
   }
   if (ReconnectTicks == 10) {
     ReconnectTicks = 0;

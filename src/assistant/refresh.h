@@ -6,10 +6,6 @@ namespace korvane {
 
 class Runtime;
 
-// The not-connected marker: written into the MainViewer's address, it ends
-// the load in progress; its page-complete events are not counted.
-inline constexpr char kNotConnected[] = "1";
-
 void TickClock();
 void RefreshNow();
 void OnMainViewerLoaded();

@@ -1,6 +1,6 @@
 #include "assistant/sign_in.h"
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "forms/main_window.h"
 #include "platform/net/fetch.h"
 #include "platform/runtime/runtime.h"

@@ -2,7 +2,7 @@
 
 #include "forms/builder.h"
 #include "resources/resources.h"
-#include "web/forum_settings.h"
+#include "web/forum_pages.h"
 
 namespace korvane::forms::main_window {
 
@@ -61,7 +61,7 @@ WindowDesign Build() {
           .FontOf(kYaHei, 19, true),
       UnitBuilder(超文本浏览框1, "超文本浏览框1", {24, 104, 424, 168})
           .Hidden()
-          .Address([] { return ForumBaseAddress() + "/home.php?mod=space&do=profile&from=space"; })
+          .Address(ProfilePage)
           .On(E::DocumentComplete, "OnMainViewerLoaded"),
       UnitBuilder(编辑框_消息, "编辑框_消息", {8, 288, 64, 20}).Hidden().On(E::ContentChanged, "OnMessageCountChanged"),
       UnitBuilder(编辑框_提醒, "编辑框_提醒", {77, 288, 64, 20}).Hidden().On(E::ContentChanged, "OnNoticeCountChanged"),
@@ -93,7 +93,7 @@ WindowDesign Build() {
       UnitBuilder(超级链接框_积分, "超级链接框_积分", {108, 3, 64, 24})
           .In(图片框1)
           .Caption("积分")
-          .Address([] { return ForumBaseAddress() + "/home.php?mod=spacecp&ac=credit&showcredit=1"; }),
+          .Address(CreditShowLink),
       PanelLink(标签6, "标签6", {165, 3, 48, 24}, "签到", "SignInFromLabel").Flags(kHandCursor),
       UnitBuilder(标签_读贴, "标签_读贴", {212, 3, 78, 24}).In(图片框1).Caption("读贴中…"),
       PanelLink(超级链接框_积分5, "超级链接框_积分5", {214, 3, 47, 24}, "我的贴子", "ToggleListArea"),
@@ -102,11 +102,11 @@ WindowDesign Build() {
       UnitBuilder(超级链接框_积分3, "超级链接框_积分3", {324, 3, 35, 24})
           .In(图片框1)
           .Caption("主页")
-          .Address([] { return HomeSiteLink(); }),
+          .Address(HomeSiteLink),
       UnitBuilder(超级链接框_积分1, "超级链接框_积分1", {354, 3, 58, 24})
           .In(图片框1)
           .Caption("Quellfang")
-          .Address([] { return ForumBaseAddress() + "/?fromuser=qorvix"; }),
+          .Address(ReferralHomeLink),
       PanelLink(超级链接框_积分2, "超级链接框_积分2", {413, 3, 40, 24}, "刷新", "RefreshNow"),
       PanelLink(超级链接框_登录, "超级链接框_登录", {454, 3, 40, 24}, "登录", "OpenLoginWindow"),
       PanelLink(超级链接框_积分21, "超级链接框_积分21", {746, 11, 15, 24}, "▁", "ExpandWindowHeight"),

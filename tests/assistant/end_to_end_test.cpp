@@ -1,7 +1,7 @@
 // The program against the loopback forum, with the real document engine in
 // its viewers: what a member sees after start and after logging in.
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "assistant/globals.h"
 #include "forms/login_window.h"
 #include "forms/main_window.h"

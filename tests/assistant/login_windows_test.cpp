@@ -1,6 +1,6 @@
 // LoginWindow and CaptchaWindow, driven from inside their modal loops.
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "assistant/globals.h"
 #include "assistant/profile.h"
 #include "forms/captcha_window.h"

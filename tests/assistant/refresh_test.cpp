@@ -1,6 +1,6 @@
 // The clock, the scheduled refresh and the reconnect, on the test clock.
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "assistant/globals.h"
 #include "assistant/refresh.h"
 #include "forms/main_window.h"

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "assistant/forum_pages.h"
+#include "web/forum_pages.h"
 #include "assistant/login_windows.h"
 #include "forms/login_window.h"
 #include "forms/main_window.h"

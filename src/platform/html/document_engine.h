@@ -12,8 +12,6 @@
 namespace korvane {
 
 inline constexpr char kHtmlGetObjectMessage[] = "WM_HTML_GETOBJECT";
-// The address the program writes when the forum cannot be reached.
-inline constexpr char kNotConnectedAddress[] = "1";
 
 struct DocumentEngineOptions {
   Fetcher fetch;  // empty: net::Transfer on the shared cookie store

@@ -14,12 +14,16 @@ namespace korvane {
 
 class Unit;
 
+// The not-connected marker: the program writes it as a viewer's address when
+// the forum cannot be reached; navigating to it ends the load in progress.
+inline constexpr char kNotConnectedAddress[] = "1";
+
 class BrowserEngine {
  public:
   virtual ~BrowserEngine() = default;
 
-  // Starts loading `address`; "1" is the not-connected marker: it ends the
-  // load in progress. Completion is reported later, on the UI thread, by
+  // Starts loading `address`; kNotConnectedAddress ends the load in
+  // progress. Completion is reported later, on the UI thread, by
   // raising the unit's DocumentComplete (HtmlViewer, once per frame document
   // and then for the top document) or NavigateComplete (WebBrowser).
   virtual void Navigate(const Text& address) = 0;

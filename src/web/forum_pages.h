@@ -13,6 +13,9 @@ inline Text ForumHomePage() { return ForumBaseAddress(); }
 inline Text SignedInBadge() { return ForumBaseAddress() + "/static/image/common/wb.png"; }
 inline Text SignInTaskUrl() { return ForumBaseAddress() + "/home.php?mod=task&do=apply&id=2"; }
 inline Text LoginPage() { return ForumBaseAddress() + "/member.php?mod=logging&action=login"; }
+// The design addresses of two links of MainWindow.
+inline Text CreditShowLink() { return ForumBaseAddress() + "/home.php?mod=spacecp&ac=credit&showcredit=1"; }
+inline Text ReferralHomeLink() { return ForumBaseAddress() + "/?fromuser=qorvix"; }
 inline Text CaptchaImage() { return ForumBaseAddress() + "/waf_captcha/"; }
 
 }  // namespace korvane
