@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
-#include <QWebEnginePage>
 
 #include <chrono>
 #include <cstdlib>
@@ -53,7 +52,7 @@ class LoginBrowserTest : public GuiTest {
     GuiTest::SetUp();
     forum = std::make_unique<TestForum>();
     SetForumBaseAddress(forum->BaseAddress());
-    runtime->SetBrowserFactory(QtBrowserFactory(DocumentEngineFactory()));
+    runtime->SetBrowserFactory(QtBrowserFactory(DocumentEngineFactory(), {KORVANE_LOGIN_BROWSER_DIR}));
     runtime->RegisterDesign(m::Design());
     runtime->RegisterDesign(l::Design());
     BindLoginRoutines(*runtime);
@@ -82,7 +81,7 @@ class LoginBrowserTest : public GuiTest {
 
   void RunScript(const QString& script) {
     bool done = false;
-    Engine()->Page()->runJavaScript(script, [&](const QVariant&) { done = true; });
+    Engine()->RunScript(script, [&](const QVariant&) { done = true; });
     ASSERT_TRUE(WaitFor([&] { return done; }, 5000));
   }
 
@@ -118,7 +117,7 @@ TEST_F(LoginBrowserTest, TheMemberLogsInThroughTheFormAndTheProgramTakesItFromTh
     if (submitted || !engine || FindText(engine->PageText(), "用户名") == -1) return;
     sawLoginPage = FindText(engine->PageText(), "登录") != -1;
     submitted = true;
-    engine->Page()->runJavaScript(QStringLiteral(
+    engine->RunScript(QStringLiteral(
         "document.getElementById('username').value = 'qorvix';"
         "document.getElementById('password').value = 'secret';"
         "document.getElementById('cookietime').checked = true;"
@@ -307,8 +306,8 @@ TEST_F(LoginBrowserTest, SilentModeAndEscape) {
   OpenLoginWindow();
   // Dialogs of the page's own: none shows, nothing waits for one.
   bool answered = false;
-  Engine()->Page()->runJavaScript(QStringLiteral("alert('a'); confirm('b'); prompt('c'); 'done'"),
-                                  [&](const QVariant& v) { answered = v.toString() == QStringLiteral("done"); });
+  Engine()->RunScript(QStringLiteral("alert('a'); confirm('b'); prompt('c'); 'done'"),
+                      [&](const QVariant& v) { answered = v.toString() == QStringLiteral("done"); });
   ASSERT_TRUE(WaitFor([&] { return answered; }, 5000));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 

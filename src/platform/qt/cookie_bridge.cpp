@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QTimeZone>
 #include <QTimer>
-#include <QWebEngineCookieStore>
 
 #include <algorithm>
 #include <atomic>
@@ -79,14 +78,10 @@ struct CookieBridge::Relay {
   std::atomic<bool> queued{false};  // one sync waiting is enough for any number of changes
 };
 
-CookieBridge::CookieBridge(QWebEngineCookieStore& browser, net::CookieStore& shared)
+CookieBridge::CookieBridge(LoginWebView& browser, net::CookieStore& shared)
     : browser_(browser), shared_(shared), context_(std::make_unique<QObject>()), relay_(std::make_shared<Relay>()) {
   relay_->receiver = context_.get();
   relay_->bridge = this;
-  QObject::connect(&browser_, &QWebEngineCookieStore::cookieAdded, context_.get(),
-                   [this](const QNetworkCookie& cookie) { OnBrowserAdded(cookie); });
-  QObject::connect(&browser_, &QWebEngineCookieStore::cookieRemoved, context_.get(),
-                   [this](const QNetworkCookie& cookie) { OnBrowserRemoved(cookie); });
 }
 
 CookieBridge::~CookieBridge() {
@@ -162,14 +157,14 @@ void CookieBridge::SyncFromShared() {
       ++it;
       continue;
     }
-    browser_.deleteCookie(ToBrowserCookie(it->second), CookieOrigin(it->second));
+    browser_.DeleteCookie(ToBrowserCookie(it->second), CookieOrigin(it->second));
     it = inStep_.erase(it);
   }
 }
 
 void CookieBridge::Push(const net::Cookie& cookie) {
   awaitingEcho_[KeyOf(cookie)] = cookie.value;
-  browser_.setCookie(ToBrowserCookie(cookie), CookieOrigin(cookie));
+  browser_.SetCookie(ToBrowserCookie(cookie), CookieOrigin(cookie));
 }
 
 void CookieBridge::OnBrowserAdded(const QNetworkCookie& cookie) {

@@ -15,10 +15,10 @@
 #include <tuple>
 
 #include "platform/net/cookie_store.h"
+#include "platform/qt/login_web_engine.h"
 
 class QObject;
 class QTimer;
-class QWebEngineCookieStore;
 
 namespace korvane {
 
@@ -33,8 +33,9 @@ QUrl CookieOrigin(const net::Cookie& cookie);
 
 class CookieBridge {
  public:
-  // Both stores must outlive the bridge. GUI thread only.
-  CookieBridge(QWebEngineCookieStore& browser, net::CookieStore& shared);
+  // Both stores must outlive the bridge. GUI thread only. The browser's
+  // changes come in through OnBrowserAdded and OnBrowserRemoved.
+  CookieBridge(LoginWebView& browser, net::CookieStore& shared);
   ~CookieBridge();
   CookieBridge(const CookieBridge&) = delete;
   CookieBridge& operator=(const CookieBridge&) = delete;
@@ -46,12 +47,13 @@ class CookieBridge {
   void Start(std::function<void()> ready, std::chrono::milliseconds patience);
   bool Ready() const { return ready_ == nullptr && started_; }
 
+  void OnBrowserAdded(const QNetworkCookie& cookie);
+  void OnBrowserRemoved(const QNetworkCookie& cookie);
+
  private:
   using Key = std::tuple<Text, Text, Text>;  // name, domain, path
   static Key KeyOf(const net::Cookie& cookie) { return {cookie.name, cookie.domain, cookie.path}; }
 
-  void OnBrowserAdded(const QNetworkCookie& cookie);
-  void OnBrowserRemoved(const QNetworkCookie& cookie);
   // Brings the browser up to the shared store: pushes what differs from what
   // the browser was last given or gave, deletes what the store dropped.
   void SyncFromShared();
@@ -60,7 +62,7 @@ class CookieBridge {
   std::optional<net::Cookie> SharedCookie(const Key& key) const;
 
   struct Relay;
-  QWebEngineCookieStore& browser_;
+  LoginWebView& browser_;
   net::CookieStore& shared_;
   std::unique_ptr<QObject> context_;  // receiver of the signals and the store's posted changes
   std::shared_ptr<Relay> relay_;

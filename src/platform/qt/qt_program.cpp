@@ -18,9 +18,10 @@ int RunWithQtView(int argc, char** argv, const std::function<void()>& programEnt
   if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
   }
-  // The web engine shares its GL contexts with the widgets; this must be
-  // said before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Qt::AA_ShareOpenGLContexts is not set: it makes the application create a
+  // GL context at once (Mesa's libraries and a dozen threads, about 60 MB)
+  // for an engine that most runs never start. The engine's plugin makes the
+  // context itself when the login window first opens.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
 

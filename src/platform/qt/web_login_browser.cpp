@@ -1,14 +1,8 @@
 #include "platform/qt/web_login_browser.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <chrono>
 
@@ -42,89 +36,27 @@ struct WebLoginBrowser::Link {
   WebLoginBrowser* engine = nullptr;
 };
 
-// Silent mode: the page shows no dialog box of its own and writes nothing to
-// the console log (a login page may print what the member typed).
-class WebLoginBrowser::SilentPage final : public QWebEnginePage {
- public:
-  SilentPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-
- protected:
-  void javaScriptAlert(const QUrl&, const QString&) override {}
-  bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
-  QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
-};
-
-// The widget: its context menu and Esc go to the engine first.
-class WebLoginBrowser::View final : public QWebEngineView {
- public:
-  View(std::function<void(QPoint)> contextMenu, std::function<void()> escape)
-      : contextMenu_(std::move(contextMenu)), escape_(std::move(escape)) {}
-
- protected:
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    event->accept();
-    contextMenu_(event->globalPos());
-  }
-
-  bool event(QEvent* event) override {
-    // The page is drawn by a child widget that takes the keyboard; Esc that
-    // it keeps for the page must still close the window.
-    if (event->type() == QEvent::ChildAdded) {
-      QObject* child = static_cast<QChildEvent*>(event)->child();
-      if (child->isWidgetType()) child->installEventFilter(this);
-    }
-    return QWebEngineView::event(event);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) escape_();
-    }
-    return QWebEngineView::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void(QPoint)> contextMenu_;
-  std::function<void()> escape_;
-};
-
-WebLoginBrowser::WebLoginBrowser(Unit& unit, net::CookieStore& cookies)
+WebLoginBrowser::WebLoginBrowser(Unit& unit, LoginWebEngine& engine, net::CookieStore& cookies)
     : unit_(unit),
       link_(std::make_shared<Link>()),
       getObjectMessage_(unit.GetRuntime().Windows().RegisterMessage(kHtmlGetObjectMessage)),
       context_(std::make_unique<QObject>()),
       document_(HtmlDocument::Parsed({}, {})) {
   link_->engine = this;
-  // Off the record: nothing of the login touches the disk here; the shared
-  // store is the one that keeps it (mode 0600).
-  profile_ = new QWebEngineProfile();
-  page_ = new SilentPage(profile_.data(), nullptr);
-  view_ = new View([this](QPoint at) { ContextMenuRequested(at); }, [this] { EscapePressed(); });
-  view_->setPage(page_.data());
-
-  QObject::connect(page_.data(), &QWebEnginePage::loadingChanged, context_.get(),
-                   [this](const QWebEngineLoadingInfo& info) {
-                     switch (info.status()) {
-                       case QWebEngineLoadingInfo::LoadSucceededStatus:
-                       case QWebEngineLoadingInfo::LoadFailedStatus:
-                         loading_ = false;
-                         OnLoadFinished(false);
-                         break;
-                       case QWebEngineLoadingInfo::LoadStoppedStatus:
-                         loading_ = false;
-                         OnLoadFinished(true);
-                         break;
-                       case QWebEngineLoadingInfo::LoadStartedStatus:
-                         loading_ = true;
-                         break;
-                     }
-                   });
-  QObject::connect(page_.data(), &QWebEnginePage::urlChanged, context_.get(), [this](const QUrl& url) {
+  LoginWebViewEvents events;
+  events.loading = [this](LoginWebViewEvents::Load load) { OnLoading(load); };
+  events.urlChanged = [this](const QUrl& url) {
     if (!url.isEmpty() && !notConnected_) pageAddress_ = FromQString(url.toString(QUrl::FullyEncoded));
-  });
+  };
+  events.contextMenu = [this](QPoint at) { ContextMenuRequested(at); };
+  events.escape = [this] { EscapePressed(); };
+  events.cookieAdded = [this](const QNetworkCookie& cookie) {
+    if (bridge_) bridge_->OnBrowserAdded(cookie);
+  };
+  events.cookieRemoved = [this](const QNetworkCookie& cookie) {
+    if (bridge_) bridge_->OnBrowserRemoved(cookie);
+  };
+  web_ = engine.CreateView(std::move(events));
 
   // CheckLoginState reads the text synchronously; the page gives it only
   // asynchronously, so the latest is kept at hand.
@@ -132,7 +64,7 @@ WebLoginBrowser::WebLoginBrowser(Unit& unit, net::CookieStore& cookies)
   QObject::connect(refresh, &QTimer::timeout, context_.get(), [this] { RequestText(0); });
   refresh->start(kTextRefreshMs);
 
-  bridge_ = std::make_unique<CookieBridge>(*profile_->cookieStore(), cookies);
+  bridge_ = std::make_unique<CookieBridge>(*web_, cookies);
   bridge_->Start(
       [this] {
         cookiesReady_ = true;
@@ -148,15 +80,31 @@ WebLoginBrowser::~WebLoginBrowser() {
   link_->engine = nullptr;
   context_.reset();
   bridge_.reset();
-  // The page before its profile; the view (wherever the view put it) first.
-  delete view_.data();
-  delete page_.data();
-  delete profile_.data();
+  web_.reset();
 }
 
-QWidget* WebLoginBrowser::BrowserWidget() { return view_.data(); }
+void WebLoginBrowser::OnLoading(LoginWebViewEvents::Load load) {
+  switch (load) {
+    case LoginWebViewEvents::Load::Started:
+      loading_ = true;
+      break;
+    case LoginWebViewEvents::Load::Succeeded:
+    case LoginWebViewEvents::Load::Failed:
+      loading_ = false;
+      OnLoadFinished(false);
+      break;
+    case LoginWebViewEvents::Load::Stopped:
+      loading_ = false;
+      OnLoadFinished(true);
+      break;
+  }
+}
 
-QWebEnginePage* WebLoginBrowser::Page() const { return page_.data(); }
+QWidget* WebLoginBrowser::BrowserWidget() { return web_->Widget(); }
+
+void WebLoginBrowser::RunScript(const QString& script, std::function<void(const QVariant&)> done) {
+  web_->RunScript(script, /*isolated=*/false, std::move(done));
+}
 
 void WebLoginBrowser::Navigate(const Text& address) {
   address_ = address;
@@ -170,24 +118,23 @@ void WebLoginBrowser::Navigate(const Text& address) {
 }
 
 void WebLoginBrowser::Load(const Text& address) {
-  if (!page_) return;
   if (address == kNotConnectedAddress) {
     notConnected_ = true;
     pageAddress_ = address;
-    page_->setHtml(QString());
+    web_->ShowEmptyPage();
     return;
   }
   notConnected_ = false;
-  page_->load(QUrl::fromUserInput(ToQString(address)));
+  web_->Load(QUrl::fromUserInput(ToQString(address)));
 }
 
 void WebLoginBrowser::Reload() {
-  if (address_.empty() || !page_) return;
+  if (address_.empty()) return;
   if (!cookiesReady_ || notConnected_) {
     Navigate(address_);
     return;
   }
-  page_->triggerAction(QWebEnginePage::Reload);
+  web_->Reload();
 }
 
 const Text& WebLoginBrowser::Address() const { return pageAddress_.empty() ? address_ : pageAddress_; }
@@ -211,14 +158,13 @@ void WebLoginBrowser::OnLoadFinished(bool stopped) {
 }
 
 void WebLoginBrowser::RequestText(std::uint64_t completing) {
-  if (!page_) return;
   const std::int64_t now = SteadyMs();
   // One refresh on its way at a time; a read that never answered is retried.
   if (completing == 0 && textRequested_ && now - textRequestedAt_ < kTextPatienceMs) return;
   textRequested_ = true;
   textRequestedAt_ = now;
   std::shared_ptr<Link> link = link_;
-  page_->runJavaScript(kInnerTextScript, QWebEngineScript::ApplicationWorld, [link, completing](const QVariant& result) {
+  web_->RunScript(kInnerTextScript, /*isolated=*/true, [link, completing](const QVariant& result) {
     WebLoginBrowser* engine = link->engine;
     if (!engine) return;
     engine->textRequested_ = false;
@@ -268,8 +214,9 @@ void WebLoginBrowser::ContextMenuRequested(QPoint globalPos) {
     event.result = true;
     engine->unit_.Raise(event);
     engine = link->engine;  // the handler may have closed the window
-    if (!engine || !event.result || !engine->view_) return;
-    QMenu* menu = engine->view_->createStandardContextMenu();
+    if (!engine || !event.result) return;
+    QMenu* menu = engine->web_->CreateStandardContextMenu();
+    if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
   });

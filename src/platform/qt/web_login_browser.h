@@ -1,21 +1,18 @@
 #pragma once
 // The engine behind a WebBrowser unit on the desktop: a real web browser (Qt
-// WebEngine) in which the member logs in. It keeps its cookies in step with the
+// WebEngine, reached through its plugin) in which the member logs in. It keeps its cookies in step with the
 // shared store, raises NavigateComplete when a page has loaded, keeps the
 // page's text at hand for "WM_HTML_GETOBJECT", shows no dialogs of its own, and
 // asks the unit before it shows its context menu.
 
-#include <QPointer>
+#include <QObject>
 
 #include <memory>
 
 #include "platform/net/cookie_store.h"
+#include "platform/qt/login_web_engine.h"
 #include "platform/qt/qt_view.h"
 #include "platform/runtime/browser.h"
-
-class QWebEnginePage;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace korvane {
 
@@ -24,8 +21,9 @@ class ComDispatch;
 
 class WebLoginBrowser final : public BrowserEngine, public BrowserWidgetSource {
  public:
-  // GUI thread, with the QApplication made. `cookies` must outlive the engine.
-  explicit WebLoginBrowser(Unit& unit, net::CookieStore& cookies = net::SharedCookies());
+  // GUI thread, with the QApplication made. `engine` and `cookies` must
+  // outlive the browser.
+  WebLoginBrowser(Unit& unit, LoginWebEngine& engine, net::CookieStore& cookies = net::SharedCookies());
   ~WebLoginBrowser() override;
   WebLoginBrowser(const WebLoginBrowser&) = delete;
   WebLoginBrowser& operator=(const WebLoginBrowser&) = delete;
@@ -43,7 +41,8 @@ class WebLoginBrowser final : public BrowserEngine, public BrowserWidgetSource {
   // The innerText of the page, GBK with CR LF, as last read from the page
   // (it is read again after every load and every 200 ms).
   const Text& PageText() const { return text_; }
-  QWebEnginePage* Page() const;
+  // Runs `script` in the page's own world; `done` gets its result.
+  void RunScript(const QString& script, std::function<void(const QVariant&)> done = nullptr);
 
   // How long a finished load may wait for the page's text before
   // NavigateComplete is raised without it, and how often the text is read.
@@ -56,11 +55,10 @@ class WebLoginBrowser final : public BrowserEngine, public BrowserWidgetSource {
   static constexpr int kMaxTextChars = 4 << 20;
 
  private:
-  class SilentPage;
-  class View;
   struct Link;
 
   void Load(const Text& address);
+  void OnLoading(LoginWebViewEvents::Load load);
   void OnLoadFinished(bool stopped);
   void RequestText(std::uint64_t completing);
   void TextArrived(const QString& text);
@@ -71,10 +69,8 @@ class WebLoginBrowser final : public BrowserEngine, public BrowserWidgetSource {
   Unit& unit_;
   std::shared_ptr<Link> link_;
   const unsigned getObjectMessage_;
-  std::unique_ptr<QObject> context_;  // receiver of the engine's signals; goes first
-  QPointer<QWebEngineProfile> profile_;
-  QPointer<SilentPage> page_;
-  QPointer<View> view_;
+  std::unique_ptr<QObject> context_;  // receiver of our own timers; goes first
+  std::unique_ptr<LoginWebView> web_;
   std::unique_ptr<CookieBridge> bridge_;
   bool cookiesReady_ = false;
   bool hasPendingLoad_ = false;
