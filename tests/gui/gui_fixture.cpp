@@ -20,7 +20,8 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "gui_tests";
   static char* argv[] = {name, nullptr};
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // As the program does, Qt::AA_ShareOpenGLContexts is left unset: the web
+  // engine's plugin, loaded later, must cope without it.
   new QApplication(argc, argv);  // lives for the whole test process
 }
 

@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "web/forum_pages.h"
 #include "assistant/login_windows.h"
@@ -95,6 +97,28 @@ class LoginBrowserTest : public GuiTest {
   QTemporaryDir home;
   std::unique_ptr<TestForum> forum;
 };
+
+bool WebEngineMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("WebEngine") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(LoginBrowserTest, TheWebEngineLoadsOnlyWhenTheLoginWindowFirstOpens) {
+  // ctest runs each case in a process of its own; run together, an earlier
+  // case has loaded the engine already.
+  if (WebEngineMapped()) GTEST_SKIP() << "an earlier test in this process loaded the engine";
+  runtime->LoadWindow(forms::kMainWindow);
+  ASSERT_TRUE(WaitFor([&] { return ViewerLoads() >= 1; })) << "the main viewer's first page";
+  EXPECT_FALSE(WebEngineMapped()) << "the main window and its viewer need no web engine";
+  OpenLoginWindow();
+  EXPECT_TRUE(WebEngineMapped());
+  ASSERT_NE(Engine(), nullptr);
+  EXPECT_NE(FindText(Engine()->PageText(), "用户名"), -1);
+}
 
 TEST_F(LoginBrowserTest, TheMemberLogsInThroughTheFormAndTheProgramTakesItFromThere) {
   runtime->LoadWindow(forms::kMainWindow);
