@@ -33,6 +33,7 @@ void GuiTest::SetUp() {
   runtime = std::make_unique<Runtime>(*loop);
   SetCurrentRuntime(runtime.get());
   view = std::make_unique<TestView>(*runtime);
+  view->SetPluginFolders({KORVANE_PLUGIN_DIR});
   runtime->SetView(view.get());
   runtime->SetEventObserver([this](Unit& unit, const Event& event) {
     events.push_back({unit.Name(), event.kind, event.code});

@@ -54,7 +54,7 @@ class LoginBrowserTest : public GuiTest {
     GuiTest::SetUp();
     forum = std::make_unique<TestForum>();
     SetForumBaseAddress(forum->BaseAddress());
-    runtime->SetBrowserFactory(QtBrowserFactory(DocumentEngineFactory(), {KORVANE_LOGIN_BROWSER_DIR}));
+    runtime->SetBrowserFactory(QtBrowserFactory(DocumentEngineFactory(), {KORVANE_PLUGIN_DIR}));
     runtime->RegisterDesign(m::Design());
     runtime->RegisterDesign(l::Design());
     BindLoginRoutines(*runtime);

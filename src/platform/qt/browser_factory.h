@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/login_web_engine_loader.h"
+#include "platform/qt/plugin_loader.h"
 #include "platform/runtime/browser.h"
 
 namespace korvane {
@@ -16,6 +16,6 @@ namespace korvane {
 // unit is made (the login window opens), not before; without it the unit
 // gets a MissingLoginBrowser.
 BrowserFactory QtBrowserFactory(BrowserFactory otherViewers,
-                                std::vector<std::string> pluginFolders = LoginWebEngineFolders());
+                                std::vector<std::string> pluginFolders = PluginFolders());
 
 }  // namespace korvane

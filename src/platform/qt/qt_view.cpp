@@ -18,6 +18,7 @@
 
 #include "platform/qt/file_filter.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/plugin_loader.h"
 #include "platform/qt/sound_output.h"
 #include "platform/qt/unit_input.h"
 #include "platform/qt/unit_widgets.h"
@@ -86,7 +87,8 @@ Qt::WindowFlags FlagsFor(const WindowDesign& design, bool skipTaskbar) {
 
 }  // namespace
 
-QtView::QtView(Runtime& runtime) : runtime_(runtime), context_(std::make_unique<QObject>()) {
+QtView::QtView(Runtime& runtime)
+    : runtime_(runtime), context_(std::make_unique<QObject>()), pluginFolders_(PluginFolders()) {
   // Windows come and go (modal ones, the main one hidden in the tray); the
   // runtime alone decides when the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -463,7 +465,7 @@ Rect QtView::ScreenArea() const {
 }
 
 void QtView::PlaySound(const ByteSet& wave) {
-  if (!sound_) sound_ = std::make_unique<SoundOutput>();
+  if (!sound_) sound_ = std::make_unique<SoundOutput>(pluginFolders_);
   sound_->Play(wave);
 }
 

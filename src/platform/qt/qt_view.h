@@ -8,6 +8,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/view.h"
@@ -55,6 +57,9 @@ class QtView : public View {
   bool RegisterDropTarget(Unit& target, Unit& onto) override;
   Rect ScreenArea() const override;
   void PlaySound(const ByteSet& wave) override;
+  // Where the sound output's plugin is looked for (PluginFolders() unless
+  // said otherwise), when the first sound plays.
+  void SetPluginFolders(std::vector<std::string> folders) { pluginFolders_ = std::move(folders); }
 
   // The top-level widget of a loaded window, the widget of a unit (null for
   // units without one), and a window's notification-area icon.
@@ -97,6 +102,7 @@ class QtView : public View {
   std::uint64_t nextSerial_ = 1;
   int applying_ = 0;
   bool flushScheduled_ = false;
+  std::vector<std::string> pluginFolders_;
   std::unique_ptr<SoundOutput> sound_;
 };
 

@@ -1,19 +1,14 @@
 #include "platform/qt/sound_output.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
+#include <QByteArray>
 
 #include "platform/media/wave.h"
+#include "platform/qt/plugin_loader.h"
+#include "platform/qt/sound_player.h"
 
 namespace korvane {
 
 namespace {
-
-// A burst of alerts must not pile up sinks without end.
-constexpr int kMaxPlaying = 4;
 
 // Qt's sinks take 8-, 16- and 32-bit samples; 24-bit ones are widened.
 QByteArray Samples(const ByteSet& wave, const WaveInfo& info) {
@@ -32,49 +27,16 @@ QByteArray Samples(const ByteSet& wave, const WaveInfo& info) {
 
 }  // namespace
 
-SoundOutput::SoundOutput() : owner_(std::make_unique<QObject>()) {}
+SoundOutput::SoundOutput(std::vector<std::string> pluginFolders) : pluginFolders_(std::move(pluginFolders)) {}
 
-SoundOutput::~SoundOutput() = default;
+int SoundOutput::Playing() const { return player_ ? player_->Playing() : 0; }
 
 void SoundOutput::Play(const ByteSet& wave) {
   const WaveInfo info = ParseWave(wave);
-  if (!info.valid || info.dataBytes == 0 || playing_ >= kMaxPlaying) return;
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return;
-
-  QAudioFormat format;
-  format.setSampleRate(info.sampleRate);
-  format.setChannelCount(info.channels);
-  switch (info.bitsPerSample) {
-    case 8:
-      format.setSampleFormat(QAudioFormat::UInt8);
-      break;
-    case 16:
-      format.setSampleFormat(QAudioFormat::Int16);
-      break;
-    default:
-      format.setSampleFormat(QAudioFormat::Int32);
-      break;
-  }
-
-  auto* buffer = new QBuffer(owner_.get());
-  buffer->setData(Samples(wave, info));
-  buffer->open(QIODevice::ReadOnly);
-  auto* sink = new QAudioSink(device, format, buffer);
-  ++playing_;
-  auto finished = std::make_shared<bool>(false);
-  QObject::connect(sink, &QAudioSink::stateChanged, buffer, [this, buffer, finished](QAudio::State state) {
-    if (*finished || (state != QAudio::IdleState && state != QAudio::StoppedState)) return;
-    *finished = true;
-    --playing_;
-    buffer->deleteLater();  // takes the sink with it
-  });
-  sink->start(buffer);
-  if (sink->error() != QAudio::NoError && !*finished) {
-    *finished = true;
-    --playing_;
-    buffer->deleteLater();
-  }
+  if (!info.valid || info.dataBytes == 0) return;
+  if (!player_) player_ = LoadSoundPlayer(pluginFolders_);
+  if (!player_) return;
+  player_->Play(Samples(wave, info), info.sampleRate, info.channels, info.bitsPerSample);
 }
 
 }  // namespace korvane

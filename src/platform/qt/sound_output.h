@@ -1,29 +1,31 @@
 #pragma once
 // Plays PCM WAVE data from memory on the default audio output, returning at
-// once. Without an audio device, or for data that is no PCM WAVE, nothing is
-// played and nothing is reported.
+// once. Without an audio device, without the sound plugin, or for data that
+// is no PCM WAVE, nothing is played and nothing is reported.
 
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/text/text.h"
 
-class QObject;
-
 namespace korvane {
+
+class SoundPlayer;
 
 class SoundOutput {
  public:
-  SoundOutput();
-  ~SoundOutput();
+  // The sound plugin is looked for in `pluginFolders` when the first sound
+  // plays, not before.
+  explicit SoundOutput(std::vector<std::string> pluginFolders);
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
   void Play(const ByteSet& wave);
-  int Playing() const { return playing_; }
+  int Playing() const;
 
  private:
-  std::unique_ptr<QObject> owner_;  // parent of the sinks still playing
-  int playing_ = 0;
+  std::vector<std::string> pluginFolders_;
+  SoundPlayer* player_ = nullptr;  // the plugin's, kept for the run
 };
 
 }  // namespace korvane

@@ -1,7 +1,7 @@
-// Without the web engine's plugin the program runs on, and the login window
-// says in its caption and where the page would be that the browser component
-// is missing. The engine is never loaded from anywhere but an absolute folder
-// that holds a real plugin.
+// The view's plugins: without the web engine's the program runs on, and the
+// login window says in its caption and where the page would be that the
+// browser component is missing. A plugin is never loaded from anywhere but an
+// absolute folder that holds the real one.
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -17,7 +17,9 @@
 #include "gui_fixture.h"
 #include "platform/html/document_engine.h"
 #include "platform/qt/browser_factory.h"
+#include "platform/qt/login_web_engine.h"
 #include "platform/qt/missing_login_browser.h"
+#include "platform/qt/plugin_loader.h"
 #include "platform/qt/qt_text.h"
 
 namespace korvane::testing {
@@ -43,7 +45,7 @@ TEST_F(MissingBrowserTest, TheLoginWindowSaysTheBrowserComponentIsMissing) {
   std::ofstream(brokenFolder + "/" + kLoginWebEngineFile) << "not a shared object";
   // The real plugin, named the way the current directory would reach it.
   const std::string relative =
-      std::filesystem::relative(KORVANE_LOGIN_BROWSER_DIR, std::filesystem::current_path()).string();
+      std::filesystem::relative(KORVANE_PLUGIN_DIR, std::filesystem::current_path()).string();
   ASSERT_FALSE(relative.empty());
   ASSERT_NE(relative.front(), '/');
 
@@ -86,6 +88,15 @@ TEST_F(MissingBrowserTest, TheLoginWindowSaysTheBrowserComponentIsMissing) {
     EXPECT_FALSE(runtime->IsLoaded(forms::kLoginWindow));
   }
   EXPECT_FALSE(WebEngineMapped());
+}
+
+TEST(PluginLoader, EachPluginAnswersToItsOwnInterfaceOnly) {
+  EXPECT_NE(LoadSoundPlayer({KORVANE_PLUGIN_DIR}), nullptr);
+  // The right file is looked for under each name: the sound plugin is no web
+  // engine, whatever folder it is found in.
+  EXPECT_EQ(qobject_cast<LoginWebEngine*>(LoadPlugin(kSoundPlayerFile, {KORVANE_PLUGIN_DIR})), nullptr);
+  EXPECT_EQ(LoadSoundPlayer({"", "lib/korvane"}), nullptr);
+  EXPECT_FALSE(WebEngineMapped()) << "only the web engine's plugin brings the engine";
 }
 
 }  // namespace

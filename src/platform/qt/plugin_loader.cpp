@@ -1,4 +1,4 @@
-#include "platform/qt/login_web_engine_loader.h"
+#include "platform/qt/plugin_loader.h"
 
 #include <QOpenGLContext>
 #include <QPluginLoader>
@@ -10,6 +10,7 @@
 #include "platform/os/files.h"
 #include "platform/os/program_paths.h"
 #include "platform/qt/login_web_engine.h"
+#include "platform/qt/sound_player.h"
 
 // QtGui exports it without a public header; QGuiApplication calls it when
 // Qt::AA_ShareOpenGLContexts is set before the application is made.
@@ -18,6 +19,18 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 namespace korvane {
 
 namespace {
+
+// The files of that name in the absolute ones of `folders`, in their order.
+std::vector<std::filesystem::path> Candidates(const char* file, const std::vector<std::string>& folders) {
+  std::vector<std::filesystem::path> found;
+  for (const std::string& folder : folders) {
+    if (folder.empty() || folder.front() != '/') continue;
+    std::filesystem::path path = std::filesystem::path(folder) / file;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) found.push_back(std::move(path));
+  }
+  return found;
+}
 
 // The web engine draws through a GL context shared with the application's.
 // Qt makes that context at start when told to before the application exists,
@@ -33,30 +46,34 @@ void ShareGlContextsFromNowOn() {
 
 }  // namespace
 
-std::vector<std::string> LoginWebEngineFolders() {
+std::vector<std::string> PluginFolders() {
   const std::string folder = ToSystemPath(RunDirectory());
   if (folder.empty() || folder.front() != '/') return {};
   const std::filesystem::path here(folder);
   return {here.string(), (here.parent_path() / "lib" / "korvane").string()};
 }
 
-LoginWebEngine* LoadLoginWebEngine(const std::vector<std::string>& folders) {
-  for (const std::string& folder : folders) {
-    if (folder.empty() || folder.front() != '/') continue;
-    const std::filesystem::path file = std::filesystem::path(folder) / kLoginWebEngineFile;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) continue;
+QObject* LoadPlugin(const char* file, const std::vector<std::string>& folders) {
+  for (const std::filesystem::path& path : Candidates(file, folders)) {
     // QPluginLoader keeps one library per file for the whole process, and
     // one instance of the plugin with it.
-    ShareGlContextsFromNowOn();
-    QPluginLoader loader(QString::fromStdString(file.string()));
+    QPluginLoader loader(QString::fromStdString(path.string()));
     loader.setLoadHints(QLibrary::PreventUnloadHint);
-    QObject* root = loader.instance();
-    if (auto* engine = qobject_cast<LoginWebEngine*>(root)) return engine;
-    std::fprintf(stderr, "korvane: the login browser plugin %s does not load: %s\n", file.c_str(),
+    if (QObject* root = loader.instance()) return root;
+    std::fprintf(stderr, "korvane: the plugin %s does not load: %s\n", path.c_str(),
                  loader.errorString().toLocal8Bit().constData());
   }
   return nullptr;
+}
+
+LoginWebEngine* LoadLoginWebEngine(const std::vector<std::string>& folders) {
+  // Only when there is an engine to share with: a missing plugin costs nothing.
+  if (!Candidates(kLoginWebEngineFile, folders).empty()) ShareGlContextsFromNowOn();
+  return qobject_cast<LoginWebEngine*>(LoadPlugin(kLoginWebEngineFile, folders));
+}
+
+SoundPlayer* LoadSoundPlayer(const std::vector<std::string>& folders) {
+  return qobject_cast<SoundPlayer*>(LoadPlugin(kSoundPlayerFile, folders));
 }
 
 }  // namespace korvane
