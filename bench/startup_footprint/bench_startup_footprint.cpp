@@ -7,17 +7,14 @@
 //   xvfb-run -a bench_startup_footprint [--runs N] [--settle S] [--idle S]
 //                                       [--program PATH]...
 //
-// "Mapped" is the X server's MapNotify of the process's first ordinary
-// top-level window, seen by this process on the root window; the clock
-// starts just before the spawn.
+// The clock starts just before the spawn and stops at the X server's word
+// that the first ordinary top-level window is mapped.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "map_watcher.h"
 #include "platform/net/cookie_store.h"
 #include "process_sample.h"
 #include "test_forum.h"
@@ -58,47 +56,6 @@ struct Options {
   double settleS = 3;
   double idleS = 10;
   std::vector<std::string> programs;
-};
-
-class MapWatcher {
- public:
-  MapWatcher() : connection_(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(connection_)) return;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection_);
-    ok_ = true;
-  }
-  ~MapWatcher() { xcb_disconnect(connection_); }
-  bool Ok() const { return ok_; }
-
-  void Drain() {
-    xcb_flush(connection_);
-    while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) std::free(e);
-  }
-
-  // Waits for an ordinary window to be mapped; false after `limit` or when
-  // `alive` says the process has gone.
-  bool WaitForMap(Clock::duration limit, const std::function<bool()>& alive) {
-    const Clock::time_point end = Clock::now() + limit;
-    pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
-    while (Clock::now() < end) {
-      while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
-        const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                            !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect;
-        std::free(e);
-        if (mapped) return true;
-      }
-      if (!alive()) return false;
-      poll(&fd, 1, 5);
-    }
-    return false;
-  }
-
- private:
-  xcb_connection_t* connection_;
-  bool ok_ = false;
 };
 
 std::vector<std::string> Environment(const std::string& home) {
@@ -131,7 +88,7 @@ std::string LoggedInHome(const korvane::testing::TestForum& forum) {
   return home;
 }
 
-std::optional<Sample> RunOnce(const Subject& subject, const Options& options, MapWatcher& watcher,
+std::optional<Sample> RunOnce(const Subject& subject, const Options& options, bench::MapWatcher& watcher,
                               const korvane::testing::TestForum& forum) {
   const std::string home = LoggedInHome(forum);
   std::vector<std::string> args = {subject.path};
@@ -254,7 +211,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_startup_footprint [--runs N] [--settle S] [--idle S] [--program PATH]...\n");
     return 2;
   }
-  MapWatcher watcher;
+  bench::MapWatcher watcher;
   if (!watcher.Ok()) {
     std::fprintf(stderr, "no X display: run under xvfb-run -a\n");
     return 1;

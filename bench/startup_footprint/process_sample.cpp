@@ -1,7 +1,6 @@
 #include "process_sample.h"
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -49,18 +48,19 @@ bool ReadFootprint(pid_t pid, Footprint& out) {
 }
 
 double CpuSeconds(pid_t pid) {
-  std::ifstream in(ProcPath(pid, "stat"));
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The command name may hold blanks and parentheses: fields follow the last ')'.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  // state is field 3; utime and stime are fields 14 and 15.
-  for (int i = 3; i < 14; ++i) fields >> field;
-  long long utime = 0, stime = 0;
-  if (!(fields >> utime >> stime)) return -1;
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  // Each thread's time on a CPU in nanoseconds (the first field of its
+  // schedstat): /proc/PID/stat counts in ticks of 10 ms, too coarse for a
+  // program that should use a few milliseconds a second.
+  std::error_code error;
+  std::filesystem::directory_iterator tasks(ProcPath(pid, "task"), error);
+  if (error) return -1;
+  double seconds = 0;
+  for (const auto& task : tasks) {
+    std::ifstream in(task.path() / "schedstat");
+    long long ns = 0;
+    if (in >> ns) seconds += static_cast<double>(ns) / 1e9;
+  }
+  return seconds;
 }
 
 }  // namespace bench

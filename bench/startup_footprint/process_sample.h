@@ -20,8 +20,8 @@ struct Footprint {
 // False when the process is gone or /proc could not be read.
 bool ReadFootprint(pid_t pid, Footprint& out);
 
-// User plus system CPU time of the whole process, in seconds; negative when
-// it cannot be read.
+// CPU time of the process's live threads, in seconds; negative when it
+// cannot be read.
 double CpuSeconds(pid_t pid);
 
 }  // namespace bench
