@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace korvane::testing {
 
@@ -95,6 +97,15 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 
 QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
 QWidget* ActivePopup() { return QApplication::activePopupWidget(); }
+
+bool WebEngineMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("WebEngine") != std::string::npos) return true;
+  }
+  return false;
+}
 
 bool AnyPixelNear(const QImage& image, const QRect& area, QColor colour, int tolerance) {
   const QRect r = area.intersected(image.rect());

@@ -57,6 +57,9 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 QWidget* ActiveModal();
 QWidget* ActivePopup();
 
+// Whether a library of Qt WebEngine is mapped into this process.
+bool WebEngineMapped();
+
 // Whether any pixel of `area` in `image` is within `tolerance` of `colour`.
 bool AnyPixelNear(const QImage& image, const QRect& area, QColor colour, int tolerance);
 

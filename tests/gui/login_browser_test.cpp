@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "web/forum_pages.h"
@@ -97,15 +96,6 @@ class LoginBrowserTest : public GuiTest {
   QTemporaryDir home;
   std::unique_ptr<TestForum> forum;
 };
-
-bool WebEngineMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("WebEngine") != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST_F(LoginBrowserTest, TheWebEngineLoadsOnlyWhenTheLoginWindowFirstOpens) {
   // ctest runs each case in a process of its own; run together, an earlier

@@ -27,15 +27,6 @@ namespace {
 
 namespace l = forms::login_window;
 
-bool WebEngineMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("WebEngine") != std::string::npos) return true;
-  }
-  return false;
-}
-
 class MissingBrowserTest : public GuiTest {};
 
 TEST_F(MissingBrowserTest, TheLoginWindowSaysTheBrowserComponentIsMissing) {
