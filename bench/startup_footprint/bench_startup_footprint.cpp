@@ -3,12 +3,9 @@
 // engine linked but unused), the programs taking turns in one run so that a
 // busy machine weighs on each alike. The program runs logged in to the
 // loopback forum, as a returning member's would, with its login window shut.
-//
-//   xvfb-run -a bench_startup_footprint [--runs N] [--settle S] [--idle S]
-//                                       [--program PATH]...
-//
-// The clock starts just before the spawn and stops at the X server's word
-// that the first ordinary top-level window is mapped.
+// The clock runs from just before the spawn to the first ordinary top-level
+// window mapped. Usage: xvfb-run -a bench_startup_footprint [--runs N]
+// [--settle S] [--idle S] [--program PATH]...
 
 #include <fcntl.h>
 #include <signal.h>
@@ -237,13 +234,19 @@ int main(int argc, char** argv) {
               "CPU idle, %", "libs", "thr", "web engine");
   for (std::size_t i = 0; i < subjects.size(); ++i) PrintRow(subjects[i].name, samples[i]);
 
-  const double bareMap = Of(samples[0], [](const Sample& s) { return s.mapMs; }).median;
-  const double bareRss = Of(samples[0], [](const Sample& s) { return double(s.footprint.rssKb); }).median;
+  // Runs take turns, so run i of each program saw the same moment of a busy
+  // machine: the median of the paired ratios is the steadier figure.
   for (std::size_t i = 2; i < subjects.size(); ++i) {
-    if (samples[i].empty() || samples[0].empty()) continue;
-    std::printf("%s / bare window: start %.2fx (target at most 2x), RSS %.2fx\n", subjects[i].name.c_str(),
-                Of(samples[i], [](const Sample& s) { return s.mapMs; }).median / bareMap,
-                Of(samples[i], [](const Sample& s) { return double(s.footprint.rssKb); }).median / bareRss);
+    const std::size_t pairs = std::min(samples[i].size(), samples[0].size());
+    if (pairs == 0) continue;
+    std::vector<double> start, rss;
+    for (std::size_t r = 0; r < pairs; ++r) {
+      start.push_back(samples[i][r].mapMs / samples[0][r].mapMs);
+      rss.push_back(double(samples[i][r].footprint.rssKb) / double(samples[0][r].footprint.rssKb));
+    }
+    const Spread s = SpreadOf(start), m = SpreadOf(rss);
+    std::printf("%s / bare window, run by run: start %.2fx [%.2f-%.2f] (target at most 2x), RSS %.2fx [%.2f-%.2f]\n",
+                subjects[i].name.c_str(), s.median, s.low, s.high, m.median, m.low, m.high);
   }
   return 0;
 }

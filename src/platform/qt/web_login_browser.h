@@ -1,12 +1,14 @@
 #pragma once
 // The engine behind a WebBrowser unit on the desktop: a real web browser (Qt
-// WebEngine, reached through its plugin) in which the member logs in. It keeps its cookies in step with the
-// shared store, raises NavigateComplete when a page has loaded, keeps the
-// page's text at hand for "WM_HTML_GETOBJECT", shows no dialogs of its own, and
-// asks the unit before it shows its context menu.
+// WebEngine, reached through its plugin) in which the member logs in. It
+// keeps its cookies in step with the shared store, raises NavigateComplete
+// when a page has loaded, keeps the page's text at hand for
+// "WM_HTML_GETOBJECT", shows no dialogs of its own, and asks the unit before
+// it shows its context menu.
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "platform/net/cookie_store.h"
@@ -41,7 +43,7 @@ class WebLoginBrowser final : public BrowserEngine, public BrowserWidgetSource {
   // The innerText of the page, GBK with CR LF, as last read from the page
   // (it is read again after every load and every 200 ms).
   const Text& PageText() const { return text_; }
-  // Runs `script` in the page's own world; `done` gets its result.
+  // Runs `script` beside the page's own scripts; `done` gets its result.
   void RunScript(const QString& script, std::function<void(const QVariant&)> done = nullptr);
 
   // How long a finished load may wait for the page's text before
