@@ -147,9 +147,7 @@ std::optional<Sample> RunOnce(const Subject& subject, const Options& options, be
   return sample;
 }
 
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
+struct Spread { double median = 0, low = 0, high = 0; };
 
 Spread SpreadOf(std::vector<double> values) {
   if (values.empty()) return {};
