@@ -16,6 +16,7 @@ inline constexpr UnitRef kTabs{kFirst, 4, UnitType::PageControl};
 inline constexpr UnitRef kTimer{kFirst, 5, UnitType::Timer};
 inline constexpr UnitRef kPanel{kFirst, 6, UnitType::PicBox};
 inline constexpr UnitRef kViewer{kFirst, 7, UnitType::HtmlViewer};
+inline constexpr UnitRef kList{kFirst, 8, UnitType::ListView};
 inline constexpr UnitRef kSecondWindow{kSecond, kWindowUnit, UnitType::Window};
 inline constexpr UnitRef kSecondTimer{kSecond, 1, UnitType::Timer};
 
@@ -57,7 +58,13 @@ inline WindowDesign FirstDesign() {
   viewer.ref = kViewer;
   viewer.name = "viewer";
   viewer.parent = kPanel.unit;
-  w.units = {edit, check, combo, tabs, timer, panel, viewer};
+  UnitDesign list;
+  list.ref = kList;
+  list.name = "list";
+  list.columns = {{"title"}, {"author"}};
+  list.events = {{E::LeftButtonDown, "ListDown"}, {E::RightButtonDown, "ListRightDown"},
+                 {E::DoubleClicked, "ListDoubleClicked"}};
+  w.units = {edit, check, combo, tabs, timer, panel, viewer, list};
   return w;
 }
 

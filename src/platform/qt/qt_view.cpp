@@ -151,11 +151,7 @@ void QtView::WindowLoaded(Window& window) {
   };
   hooks.restored = [this, selfKey] {
     Unit* self = Resolve(selfKey);
-    if (Applying() || !self) return;
-    // Restored from the taskbar while the runtime had it hidden (see
-    // ApplyVisible): the window shows again, so it is visible again.
-    if (!self->Visible()) self->SetVisible(true);
-    if (Unit* again = Resolve(selfKey); again && again->WindowState() != kNormal) input::Restore(again->OwnerWindow());
+    if (!Applying() && self) input::Restore(self->OwnerWindow());
   };
   hooks.moved = [this, selfKey](int left, int top) {
     Unit* self = Resolve(selfKey);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/input_target.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/view.h"
 
@@ -37,7 +38,7 @@ class BrowserWidgetSource {
 inline constexpr int kDesignFrameWidth = 6;
 inline constexpr int kDesignFrameHeight = 30;
 
-class QtView : public View {
+class QtView : public View, public InputTarget {
  public:
   explicit QtView(Runtime& runtime);
   ~QtView() override;
@@ -69,19 +70,10 @@ class QtView : public View {
 
   // Applies what waits for the event loop: list rebuilds (a list filled cell
   // by cell is rebuilt once) and windows' visibility, state and on-top hint.
-  void FlushPendingChanges();
+  void FlushPendingChanges() override;
 
-  // Where input from a widget goes: the unit, while its window is the one
-  // the widget was made for. Null once that window is gone.
-  struct UnitKey {
-    WindowId window = 0;
-    std::uint64_t serial = 0;
-    UnitId unit = 0;
-  };
-  Unit* Resolve(const UnitKey& key) const;
-  // True while the view writes runtime state into widgets: signals raised by
-  // those writes are not the user's.
-  bool Applying() const { return applying_ > 0; }
+  Unit* Resolve(const UnitKey& key) const override;
+  bool Applying() const override { return applying_ > 0; }
 
  private:
   struct WindowView;

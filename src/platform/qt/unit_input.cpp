@@ -32,7 +32,7 @@ int RowAt(QTreeWidget* tree, const QPoint& viewportPos) {
 // unit's widgets. It never consumes mouse events: the widget still works.
 class UnitInputFilter : public QObject {
  public:
-  UnitInputFilter(QtView& view, QtView::UnitKey key, QWidget* unitWidget, QObject* parent)
+  UnitInputFilter(InputTarget& view, UnitKey key, QWidget* unitWidget, QObject* parent)
       : QObject(parent), view_(view), key_(key), unitWidget_(unitWidget) {}
 
  protected:
@@ -61,19 +61,22 @@ class UnitInputFilter : public QObject {
     auto* watchedWidget = qobject_cast<QWidget*>(watched);
     QPoint pos = event->position().toPoint();
     if (watchedWidget && watchedWidget != unitWidget_) pos = watchedWidget->mapTo(unitWidget_, pos);
+    const auto button = left ? input::Button::Left : input::Button::Right;
+    const bool twice = event->type() == QEvent::MouseButtonDblClick;
     if (auto* tree = qobject_cast<QTreeWidget*>(unitWidget_); tree && watched == tree->viewport()) {
-      // A press selects the row under the mouse (or none) before the unit's
-      // handler runs, as the system's list view does.
       const int row = RowAt(tree, event->position().toPoint());
-      if (row != unit->CurrentRow()) input::SelectRow(*unit, row);
-      unit = view_.Resolve(key_);
-      if (!unit) return;
+      if (twice) {
+        input::DoubleClickOnRow(*unit, button, row, pos.x(), pos.y());
+      } else {
+        input::MouseDownOnRow(*unit, button, row, pos.x(), pos.y());
+      }
+      return;
     }
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    if (twice) {
       if (left) input::DoubleClick(*unit, pos.x(), pos.y());
       return;
     }
-    input::MouseDown(*unit, left ? input::Button::Left : input::Button::Right, pos.x(), pos.y());
+    input::MouseDown(*unit, button, pos.x(), pos.y());
   }
 
   bool FilterKey(QKeyEvent* event) {
@@ -90,14 +93,14 @@ class UnitInputFilter : public QObject {
     return false;
   }
 
-  QtView& view_;
-  QtView::UnitKey key_;
+  InputTarget& view_;
+  UnitKey key_;
   QWidget* unitWidget_;
 };
 
 class FileDropFilter : public QObject {
  public:
-  FileDropFilter(QtView& view, QtView::UnitKey target, QObject* parent)
+  FileDropFilter(InputTarget& view, UnitKey target, QObject* parent)
       : QObject(parent), view_(view), target_(target) {}
 
  protected:
@@ -135,8 +138,8 @@ class FileDropFilter : public QObject {
     return files;
   }
 
-  QtView& view_;
-  QtView::UnitKey target_;
+  InputTarget& view_;
+  UnitKey target_;
 };
 
 void Watch(QObject* filter, QWidget* widget) {
@@ -145,9 +148,9 @@ void Watch(QObject* filter, QWidget* widget) {
 
 }  // namespace
 
-void HookUnitInput(QtView& view, const QtView::UnitKey& key, QWidget* widget) {
+void HookUnitInput(InputTarget& view, const UnitKey& key, QWidget* widget) {
   auto* filter = new UnitInputFilter(view, key, widget, widget);
-  QtView* v = &view;
+  InputTarget* v = &view;
 
   if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
     Watch(filter, tree->viewport());
@@ -158,9 +161,8 @@ void HookUnitInput(QtView& view, const QtView::UnitKey& key, QWidget* widget) {
     QObject::connect(tree, &QTreeWidget::currentItemChanged, widget,
                      [v, key, tree](QTreeWidgetItem* current, QTreeWidgetItem*) {
                        if (v->Applying()) return;
-                       Unit* u = v->Resolve(key);
                        const int row = current ? tree->indexOfTopLevelItem(current) : -1;
-                       if (u && row != u->CurrentRow()) input::SelectRow(*u, row);
+                       if (Unit* u = v->Resolve(key)) input::SelectRow(*u, row);
                      });
     return;
   }
@@ -207,10 +209,9 @@ void HookUnitInput(QtView& view, const QtView::UnitKey& key, QWidget* widget) {
     Watch(filter, combo);
     if (QLineEdit* edit = combo->lineEdit()) {
       Watch(filter, edit);
-      // What the user types is the combo's edit text; it raises nothing.
       QObject::connect(edit, &QLineEdit::textEdited, widget, [v, key](const QString& text) {
         if (v->Applying()) return;
-        if (Unit* u = v->Resolve(key)) u->SetEditText(FromQString(text));
+        if (Unit* u = v->Resolve(key)) input::TypeText(*u, FromQString(text));
       });
     }
     QObject::connect(combo, &QComboBox::activated, widget, [v, key](int index) {
@@ -237,7 +238,7 @@ void HookUnitInput(QtView& view, const QtView::UnitKey& key, QWidget* widget) {
   Watch(filter, widget);
 }
 
-void HookFileDrops(QtView& view, const QtView::UnitKey& target, QWidget* onto) {
+void HookFileDrops(InputTarget& view, const UnitKey& target, QWidget* onto) {
   auto* filter = new FileDropFilter(view, target, onto);
   onto->setAcceptDrops(true);
   onto->installEventFilter(filter);

@@ -3,15 +3,15 @@
 
 #include <QWidget>
 
-#include "platform/qt/qt_view.h"
+#include "platform/qt/input_target.h"
 
 namespace korvane {
 
 // Connects the widget's signals and watches its mouse and keyboard input.
-void HookUnitInput(QtView& view, const QtView::UnitKey& key, QWidget* widget);
+void HookUnitInput(InputTarget& view, const UnitKey& key, QWidget* widget);
 
 // Files dropped on `onto` (and the widgets inside it) raise FilesDropped of
 // the DropTarget unit `target`.
-void HookFileDrops(QtView& view, const QtView::UnitKey& target, QWidget* onto);
+void HookFileDrops(InputTarget& view, const UnitKey& target, QWidget* onto);
 
 }  // namespace korvane

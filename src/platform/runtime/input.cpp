@@ -37,6 +37,18 @@ void DoubleClick(Unit& unit, int x, int y) {
   RaiseMouse(unit, EventKind::DoubleClicked, x, y);
 }
 
+void MouseDownOnRow(Unit& list, Button button, int row, int x, int y) {
+  if (!TakesInput(list)) return;
+  SelectRow(list, row);
+  MouseDown(list, button, x, y);
+}
+
+void DoubleClickOnRow(Unit& list, Button button, int row, int x, int y) {
+  if (!TakesInput(list)) return;
+  SelectRow(list, row);
+  if (button == Button::Left) DoubleClick(list, x, y);
+}
+
 void Click(Unit& unit) {
   if (!TakesInput(unit)) return;
   if (unit.Type() == UnitType::CheckBox) unit.SetChecked(!unit.Checked());
@@ -45,6 +57,10 @@ void Click(Unit& unit) {
 
 void TypeText(Unit& unit, const Text& newContent) {
   if (!TakesInput(unit)) return;
+  if (unit.Type() == UnitType::ComboBox) {
+    unit.SetEditText(newContent);
+    return;
+  }
   unit.SetContent(newContent);
 }
 
@@ -65,7 +81,8 @@ void SelectTab(Unit& unit, int tab) {
 }
 
 void SelectRow(Unit& unit, int row) {
-  if (!TakesInput(unit)) return;
+  // Reselecting the current row would only redraw the list.
+  if (!TakesInput(unit) || row == unit.CurrentRow()) return;
   unit.SetCurrentRow(row);
 }
 
@@ -103,8 +120,11 @@ void Minimise(Window& window) {
 }
 
 void Restore(Window& window) {
-  window.Self().SetWindowState(kNormal);
-  window.Self().Raise(EventKind::PositionChanged);
+  Unit& self = window.Self();
+  self.SetVisible(true);
+  if (self.WindowState() == kNormal) return;
+  self.SetWindowState(kNormal);
+  self.Raise(EventKind::PositionChanged);
 }
 
 void Move(Window& window, int left, int top) {
