@@ -1,12 +1,10 @@
 #include "assistant/reply_list.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "assistant/settings.h"
 #include "forms/main_window.h"
 #include "platform/os/files.h"
 #include "platform/os/shell.h"
+#include "platform/os/text_file.h"
 #include "platform/runtime/runtime.h"
 #include "resources/resources.h"
 
@@ -16,25 +14,11 @@ namespace mw = forms::main_window;
 
 namespace {
 
-// Set when the reply file held replies that could not be read at start (no
-// permission, too large): the list lacks them then, and rewriting the file
-// with the list would destroy them. The file is left alone for the rest of the
-// run; the next start tries again.
+// Set when the reply file could not be read whole at start (a zero byte, no
+// permission, too large, characters without a GBK form): the list lacks part
+// of it then, and rewriting the file with the list would destroy that part.
+// The file is left alone for the rest of the run; the next start tries again.
 bool replyFileUnread = false;
-
-// The file's text up to its first zero byte. `unread` tells a file that has
-// content we could not read apart from one that is missing or empty.
-Text ReadReplyText(const Text& path, bool& unread) {
-  const ByteSet bytes = ReadWholeFile(path);
-  unread = false;
-  if (bytes.empty() && !path.empty()) {
-    std::error_code error;
-    const std::filesystem::path file(ToSystemPath(path));
-    const auto size = std::filesystem::file_size(file, error);
-    unread = !error && size > 0;
-  }
-  return ToText(bytes);
-}
 
 void AppendReplies(const Text& text) {
   Unit& combo = U(mw::组合框_发表回复);
@@ -58,8 +42,7 @@ void RewriteReplyFile() {
 }  // namespace
 
 void ImportReplyFile(const Text& path) {
-  bool unread = false;
-  AppendReplies(ReadReplyText(path, unread));
+  AppendReplies(ReadTextFile(path).text);
   RewriteReplyFile();
 }
 
@@ -67,10 +50,9 @@ void LoadReplyList() {
   U(mw::组合框_发表回复).ClearItems();
   const Text file = ReplyFilePath();
   if (!FileExists(file)) WriteWholeFile(file, DefaultReplyList());
-  bool unread = false;
-  const Text text = ReadReplyText(file, unread);
-  replyFileUnread = unread;
-  AppendReplies(text);
+  const TextFileContent content = ReadTextFile(file);
+  replyFileUnread = !content.whole;
+  AppendReplies(content.text);
   RewriteReplyFile();
 }
 

@@ -6,6 +6,7 @@
 #include "forms/main_window.h"
 #include "platform/os/autostart.h"
 #include "platform/os/files.h"
+#include "platform/os/text_file.h"
 #include "platform/runtime/runtime.h"
 #include "resources/resources.h"
 
@@ -36,7 +37,10 @@ void OnMainWindowCreated() {
   U(mw::透明标签2).SetTop(304);
 
   LoadReplyList();
-  U(mw::编辑框_发表记录).SetContent(TrimSpaces(ToText(ReadWholeFile(PostRecordFilePath()))));
+  // A record that cannot be read whole is kept from being replaced by the
+  // part that could.
+  U(mw::编辑框_发表记录).SetContent(
+      TrimSpaces(ReadTextFile(PostRecordFilePath(), TextFileEncoding::kGbk).text));
 
   // Each write below runs the box's save handler, which writes the text back
   // (on a first run this creates the settings file).

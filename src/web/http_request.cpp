@@ -27,9 +27,10 @@ Text AppendWhenMissing(Text headers, std::string_view searched, std::string_view
 }
 
 // Every cookie of the answer is also stored explicitly for the request's
-// host, line by line as the raw header block lists them.
+// host, in the order the raw header block lists them, as one change.
 void CopyCookies(const Text& rawHeaders, const Text& cookieAddress) {
   if (FindText(rawHeaders, kSetCookiePrefix, 1, true) == -1) return;
+  std::vector<std::pair<Text, Text>> cookies;
   std::size_t start = 0;
   while (start < rawHeaders.size()) {
     std::size_t end = rawHeaders.find('\n', start);
@@ -41,11 +42,12 @@ void CopyCookies(const Text& rawHeaders, const Text& cookieAddress) {
     const Text cookie = line.substr(12);
     const auto equals = cookie.find('=');
     if (equals == Text::npos) {
-      net::SetCookie(cookieAddress, {}, cookie);
+      cookies.emplace_back(Text(), cookie);
     } else {
-      net::SetCookie(cookieAddress, cookie.substr(0, equals), cookie.substr(equals + 1));
+      cookies.emplace_back(cookie.substr(0, equals), cookie.substr(equals + 1));
     }
   }
+  net::SetCookies(cookieAddress, cookies);
 }
 
 }  // namespace
@@ -139,13 +141,13 @@ ByteSet HttpRequest(const Text& url, const Text& method, const Text& proxy, cons
 
   const auto outcome = net::RunWorkerHandlingMessages(
       CurrentRuntime().Loop(), [handover] { HttpThreadStart(handover); },
-      Milliseconds(static_cast<long long>(timeout) * 1000));
-  if (outcome != net::WorkerOutcome::Ended) {
-    // The worker keeps its own share of the hand-over and frees it when it
-    // ends; this side never reads it again.
-    handover->abandoned.store(true);
-    return {};
-  }
+      Milliseconds(static_cast<long long>(timeout) * 1000),
+      [weak = std::weak_ptr(handover)] {
+        if (auto shared = weak.lock()) shared->abandoned.store(true);
+      });
+  // An abandoned worker keeps its own share of the hand-over and frees it
+  // when it ends; this side never reads it again.
+  if (outcome != net::WorkerOutcome::Ended) return {};
 
   Text marker, headers;
   ByteSet result;

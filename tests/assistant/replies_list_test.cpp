@@ -111,7 +111,9 @@ TEST_F(RepliesTest, AStoredReplyFileIsLoadedAndRewrittenInItsCanonicalForm) {
       {"an empty file", "", {}},
       {"a tab is kept", "x\ty\r\n\t\r\n", {"x\ty", "\t"}},
       {"a bare LF does not end a line", "one\ntwo\r\n", {"one\ntwo"}},
-      {"read up to a zero byte", std::string("p\r\nq\0r\r\ns\r\n", 11), {"p", "q"}},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\r\nb\r\n", {"中文", "b"}},
+      {"UTF-8 without a mark", "\xE4\xB8\xAD \xE6\x96\x87\r\n", {"中文"}},
+      {"UTF-16 with its mark", std::string("\xFF\xFE\x2D\x4E\x87\x65\r\0\n\0x\0", 12), {"中文", "x"}},
       {"the same reply twice", "z\r\nz\r\n", {"z", "z"}},
   };
   for (const Case& c : cases) {
@@ -142,7 +144,9 @@ TEST_F(RepliesTest, ImportsAppendTheFilesLinesAndRewriteTheWholeList) {
       {"blank lines dropped", "\r\n   \r\nkept\r\n\r\n", {"kept"}},
       {"a line with a tab", "tab\there\r\n", {"tab\there"}},
       {"full-width blanks removed", "全　角\r\n", {"全角"}},
-      {"a UTF-16 text stops at its first zero byte", std::string("\xFF\xFE" "a\0b\0", 6), {"\xFF\xFE" "a"}},
+      {"UTF-16 with its mark", std::string("\xFF\xFE" "a\0b\0\r\0\n\0\x2D\x4E", 12), {"ab", "中"}},
+      {"UTF-8 from a Linux editor", "\xE5\x9B\x9E\xE5\xA4\x8D\r\n", {"回复"}},
+      {"read up to a zero byte", std::string("p\r\nq\0r\r\n", 8), {"p", "q"}},
       {"lines already in the list are added again", "old\r\n", {"old"}},
   };
   std::vector<Text> expected = {"old"};
@@ -222,6 +226,34 @@ TEST_F(RepliesTest, PathsWithChineseNamesAreReached) {
   input::DropFiles(U(mw::拖放对象1), {file});
   EXPECT_EQ(Combo().ItemText(Combo().ItemCount() - 1), "中文回复");
   EXPECT_TRUE(fs::exists(home.Documents() / GbkToUtf8("qorvix发表内容.txt")));
+}
+
+TEST_F(RepliesTest, AReplyFileReadOnlyInPartStaysByteForByte) {
+  struct Case {
+    const char* what;
+    std::string stored;
+    std::vector<Text> items;
+  };
+  const Case cases[] = {
+      {"a zero byte", std::string("p\r\nq\0r\r\ns\r\n", 11), {"p", "q"}},
+      {"UTF-16 saved without its mark", std::string("a\0b\0\r\0\n\0", 8), {"a"}},
+      {"a character GBK lacks", "ok\r\n\xF0\x9F\x98\x80\r\n", {"ok", "?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(ReplyFile(), c.stored);
+    if (rt.IsLoaded(forms::kMainWindow)) {
+      rt.BindRoutine("ShutDownOnDestroy", [](Event&) {});
+      rt.DestroyWindow(forms::kMainWindow, true);
+    }
+    Start();
+    EXPECT_EQ(Items(), c.items);
+    EXPECT_EQ(Slurp(ReplyFile()), c.stored);
+    // Imports still reach the list; the file is left alone all the same.
+    input::DropFiles(U(mw::拖放对象1), {MemberFile("more.txt", "more\r\n")});
+    EXPECT_EQ(Items().back(), "more");
+    EXPECT_EQ(Slurp(ReplyFile()), c.stored);
+  }
 }
 
 TEST_F(RepliesTest, AReplyFileThatCannotBeReadIsNeverOverwritten) {

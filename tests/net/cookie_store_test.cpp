@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "net_test_support.h"
@@ -141,14 +146,29 @@ TEST(CookieStoreTest, RefusesForeignCookiesThatCouldBreakHeadersOrTheFile) {
   EXPECT_TRUE(store.List().empty());
 }
 
-TEST(CookieStoreTest, DropsTheOldestBeyondItsLimit) {
+TEST(CookieStoreTest, DropsTheOldestBeyondItsLimits) {
+  // All hosts together: the oldest of all goes.
   CookieStore store;
+  const int hosts = static_cast<int>(CookieStore::kMaxCookies / CookieStore::kMaxCookiesPerHost) + 1;
   for (std::size_t i = 0; i <= CookieStore::kMaxCookies; ++i) {
-    store.Add(Make(Numbered("c", static_cast<int>(i)), "v", "h.example.com", "/"));
+    const int host = static_cast<int>(i) % hosts;
+    store.Add(Make(Numbered("c", static_cast<int>(i)), "v", Numbered("h", host, ".example.com"), "/"));
   }
-  const auto cookies = store.List();
+  auto cookies = store.List();
   ASSERT_EQ(cookies.size(), CookieStore::kMaxCookies);
   EXPECT_EQ(cookies.front().name, "c1");
+
+  // One host: only its own oldest go, the other hosts keep theirs; a cookie
+  // for the host's domain counts against the host too.
+  CookieStore perHost;
+  perHost.Add(Make("other", "v", "elsewhere.example.org", "/"));
+  for (std::size_t i = 0; i <= CookieStore::kMaxCookiesPerHost; ++i) {
+    perHost.Add(Make(Numbered("c", static_cast<int>(i)), "v", i % 2 ? ".h.example.com" : "h.example.com", "/"));
+  }
+  cookies = perHost.List();
+  ASSERT_EQ(cookies.size(), CookieStore::kMaxCookiesPerHost + 1);
+  EXPECT_EQ(cookies[0].name, "other");
+  EXPECT_EQ(cookies[1].name, "c1");
 }
 
 TEST(CookieStoreTest, IsSafeToUseFromManyThreads) {
@@ -156,15 +176,16 @@ TEST(CookieStoreTest, IsSafeToUseFromManyThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&store, t] {
-      for (int i = 0; i < 200; ++i) {
-        store.Add("http://h.example.com/", Numbered(Numbered("t", t, "_"), i, "=v"));
-        store.CookieHeaderFor("http://h.example.com/");
+      const Text address = Numbered("http://h", t, ".example.com/");
+      for (int i = 0; i < 150; ++i) {
+        store.Add(address, Numbered(Numbered("t", t, "_"), i, "=v"));
+        store.CookieHeaderFor(address);
         if (i % 50 == 0) store.List();
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(store.List().size(), 1600u);
+  EXPECT_EQ(store.List().size(), 1200u);
 }
 
 class CookieFileTest : public ::testing::Test {
@@ -194,6 +215,7 @@ TEST_F(CookieFileTest, PersistentCookiesSurviveARestartInAPrivateFile) {
 
   // A deletion reaches the file too.
   restarted.Add("http://h.example.com/", "login=; Max-Age=0; Path=/");
+  restarted.Flush();
   CookieStore again(file_);
   ASSERT_TRUE(again.Load());
   EXPECT_TRUE(again.List().empty());
@@ -202,6 +224,7 @@ TEST_F(CookieFileTest, PersistentCookiesSurviveARestartInAPrivateFile) {
 TEST_F(CookieFileTest, SkipsBrokenAndExpiredLinesAndKeepsTheRest) {
   CookieStore writer(file_);
   writer.Add("http://h.example.com/", "keep=1; Max-Age=3600");
+  writer.Flush();
   {
     std::ofstream out(file_, std::ios::app);
     out << "garbage without tabs\n"
@@ -220,6 +243,52 @@ TEST_F(CookieFileTest, AMissingFileIsAnEmptyStore) {
   CookieStore store(file_ + "-missing");
   EXPECT_TRUE(store.Load());
   EXPECT_TRUE(store.List().empty());
+}
+
+TEST_F(CookieFileTest, AFileThatCannotBeReadWholeIsNeverReplaced) {
+  const std::string good = "h.example.com\t/\t0\t0\t9999999999\tgood\t1\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::size_t loaded;
+  };
+  const Case cases[] = {
+      {"a zero byte", good + "h.example.com\t/\t0\t0\t9999999999\tz\t" + '\0' + "\n", 1},
+      {"larger than the bound", good + std::string(9u << 20, '#'), 0},
+  };
+  std::filesystem::create_directories(file_.substr(0, file_.rfind('/')));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+      out << c.content;
+    }
+    CookieStore store(file_);
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.List().size(), c.loaded);
+    store.Add("http://h.example.com/", "new=1; Max-Age=3600");
+    EXPECT_FALSE(store.Save());
+    store.Flush();
+    std::ifstream in(file_, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.content);
+  }
+}
+
+TEST_F(CookieFileTest, TemporariesOfAnInterruptedSaveAreRemovedAtLoad) {
+  const std::string folder = file_.substr(0, file_.rfind('/'));
+  std::filesystem::create_directories(folder);
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string stale[] = {folder + "/.cookies." + std::to_string(child) + "-0-1.tmp",
+                               folder + "/cookies.Ab3xYz"};
+  for (const std::string& path : stale) std::ofstream(path) << "secret";
+  std::ofstream(folder + "/cookies.txt") << "not ours";
+
+  CookieStore store(file_);
+  EXPECT_TRUE(store.Load());
+  for (const std::string& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/cookies.txt"));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(FetchTest, FetchPageConvertsPagesThatDeclareUtf8) {
 }
 
 TEST_F(FetchTest, FetchPageGivesUpAfterNinetySecondsWithoutAnyMessage) {
+  DeclareStallsQuickly();
   std::atomic<bool> clientClosed{false};
   LoopbackServer server([&](ServerConnection& c) {
     if (c.ReadRequest()) clientClosed = c.WaitForClientClose(20s);

@@ -67,12 +67,17 @@ class VirtualClockTest : public ::testing::Test {
  protected:
   VirtualClockTest() : loop_(HeadlessLoop::Clock::Virtual), runtime_(loop_) {
     SetCurrentRuntime(&runtime_);
-    // Short, so that a wait against a stalled server declares its time-out
-    // quickly in real time.
-    loop_.SetWorkerGrace(std::chrono::milliseconds(200));
+    // Long: a loopback transfer ends far sooner even on a loaded machine
+    // under a sanitizer, so a wait never declares a time-out while the
+    // answer is on its way. Tests of time-outs shorten it.
+    loop_.SetWorkerGrace(std::chrono::seconds(60));
     cookieFile_ = UseTemporaryCookieStore();
   }
   ~VirtualClockTest() override { SetCurrentRuntime(nullptr); }
+
+  // For a server that never answers: its wait declares the time-out after a
+  // short real-time hold.
+  void DeclareStallsQuickly() { loop_.SetWorkerGrace(std::chrono::milliseconds(200)); }
 
   std::chrono::milliseconds VirtualSince(TimePoint start) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(loop_.Now() - start);

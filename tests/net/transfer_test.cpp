@@ -165,5 +165,57 @@ TEST_F(TransferTest, AStalledServerIsGivenUpAtTheTimeLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
+TEST_F(TransferTest, AnOversizedHeaderBlockIsReportedAsSuch) {
+  struct Case {
+    const char* name;
+    std::string headers;
+  };
+  std::string manyLines;
+  for (int i = 0; i < 3000; ++i) manyLines += "X-Filler-" + std::to_string(i) + ": " + std::string(90, 'f') + "\r\n";
+  const Case cases[] = {
+      {"one line past libcurl's own bound", "X-Huge: " + std::string(200 * 1024, 'h') + "\r\n"},
+      {"a block past ours", manyLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server([&](ServerConnection& connection) {
+      if (connection.ReadRequest()) connection.Send(HttpAnswer(200, c.headers, "body"));
+    });
+    Request request;
+    request.url = server.Url("/big");
+    const Response response = Transfer(request);
+    EXPECT_FALSE(response.ok);
+    EXPECT_FALSE(response.headersReceived);
+    EXPECT_EQ(response.error, "header block too large");
+  }
+}
+
+TEST_F(TransferTest, ACookieStormIsStoredAsOneChangeSavedOnceWithinTheBounds) {
+  constexpr int kCookies = 6000;
+  std::string storm;
+  for (int i = 0; i < kCookies; ++i) storm += "Set-Cookie: c" + std::to_string(i) + "=v; Max-Age=3600\r\n";
+  LoopbackServer server([&](ServerConnection& c) {
+    if (c.ReadRequest()) c.Send(HttpAnswer(200, storm, "ok"));
+  });
+  CookieStore& store = SharedCookies();
+  store.Flush();
+  const std::uint64_t versionBefore = store.Version();
+  const std::uint64_t savesBefore = store.Saves();
+
+  Request request;
+  request.url = server.Url("/storm");
+  const Response response = Transfer(request);
+  ASSERT_TRUE(response.ok) << response.error;
+  store.Flush();
+
+  EXPECT_EQ(store.Version(), versionBefore + 1);
+  EXPECT_EQ(store.Saves(), savesBefore + 1);
+  // The newest of the host stay, as many as a browser keeps for one host.
+  const auto cookies = store.List();
+  ASSERT_EQ(cookies.size(), CookieStore::kMaxCookiesPerHost);
+  EXPECT_EQ(cookies.back().name, "c" + std::to_string(kCookies - 1));
+  EXPECT_EQ(cookies.front().name, "c" + std::to_string(kCookies - CookieStore::kMaxCookiesPerHost));
+}
+
 }  // namespace
 }  // namespace korvane::net

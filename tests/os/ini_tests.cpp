@@ -115,12 +115,22 @@ TEST_F(IniTest, RefusedWritesChangeNothing) {
       {"] in section", "s]x", "k", "1"},
       {"empty key", "s", "", "1"},
       {"empty section", "", "k", "1"},
+      // "[\xd6]" reads as "[" and one character: never found again, and each
+      // write would add another copy.
+      {"section ending in a lone lead byte", "\xd6", "k", "1"},
+      {"lone lead byte after a character", "\xd6\xd0\xd6", "k", "1"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(WriteIniEntry(file, c.section, c.key, c.value)) << c.name;
     EXPECT_EQ(Slurp(file), before) << c.name;
   }
   EXPECT_FALSE(WriteIniEntry("", "s", "k", "1"));
+
+  // The same byte as the first of a whole character is a name like any other.
+  ASSERT_TRUE(WriteIniEntry(file, "\xd6\xd0", "k", "2"));
+  ASSERT_TRUE(WriteIniEntry(file, "\xd6\xd0", "k", "3"));
+  EXPECT_EQ(ReadIniEntry(file, "\xd6\xd0", "k"), "3");
+  EXPECT_EQ(Slurp(file), before + "[\xd6\xd0]\r\nk=3\r\n");
 }
 
 TEST_F(IniTest, UnreadableFileIsNotReplaced) {

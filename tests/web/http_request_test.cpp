@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "loopback_server.h"
@@ -181,6 +183,7 @@ TEST_F(HttpRequestTest, LogsInWhenTheServerAsks) {
 
 TEST_F(HttpRequestTest, WithoutMessagesTheCallGivesUpOneTimeOutAfterItsStart) {
   // The time-out as given, and 90 seconds when it is 0 or less.
+  DeclareStallsQuickly();
   const std::pair<int, std::chrono::seconds> cases[] = {{3, 3s}, {0, 90s}, {-5, 90s}};
   for (const auto& [given, expected] : cases) {
     SCOPED_TRACE(given);
@@ -208,6 +211,7 @@ TEST_F(HttpRequestTest, WithoutMessagesTheCallGivesUpOneTimeOutAfterItsStart) {
 TEST_F(HttpRequestTest, ATickingTimerKeepsASlowCallAliveFromWakeUpToWakeUp) {
   // The answer comes after 1.5 s of real time; with the 200 ms grace the
   // virtual clock runs far past the 2-second time-out meanwhile.
+  DeclareStallsQuickly();
   auto slowServer = [] {
     return std::make_unique<LoopbackServer>([](ServerConnection& c) {
       if (!c.ReadRequest()) return;
@@ -232,17 +236,34 @@ TEST_F(HttpRequestTest, ATickingTimerKeepsASlowCallAliveFromWakeUpToWakeUp) {
 }
 
 TEST_F(HttpRequestTest, ARequestStartedByATickInsideTheWaitRunsToItsEndFirst) {
-  AnsweringServer inner(HttpAnswer(200, "", "inner"));
-  LoopbackServer outer([](ServerConnection& c) {
+  // The outer server, once it has the request, moves the clock to the tick
+  // (a message handled inside the outer wait) and answers only when the
+  // inner request has reached its own server.
+  std::mutex mutex;
+  std::condition_variable innerArrived;
+  bool innerSeen = false;
+  LoopbackServer innerGate([&](ServerConnection& c) {
     if (!c.ReadRequest()) return;
-    std::this_thread::sleep_for(300ms);
+    {
+      std::lock_guard lock(mutex);
+      innerSeen = true;
+    }
+    innerArrived.notify_all();
+    c.Send(HttpAnswer(200, "", "inner"));
+  });
+  LoopbackServer outer([&](ServerConnection& c) {
+    if (!c.ReadRequest()) return;
+    loop_.Post([this] { loop_.AdvanceBy(100ms); });
+    std::unique_lock lock(mutex);
+    innerArrived.wait_for(lock, 30s, [&] { return innerSeen; });
+    lock.unlock();
     c.Send(HttpAnswer(200, "", "outer"));
   });
   std::vector<std::string> order;
   TimerHandle timer = 0;
   timer = loop_.StartTimer(100ms, [&] {
     loop_.StopTimer(timer);
-    order.push_back(AsText(HttpRequest(inner.server.Url("/i"))));
+    order.push_back(AsText(HttpRequest(innerGate.Url("/i"))));
   });
   order.push_back(AsText(HttpRequest(outer.Url("/o"), "", "", "", "", "", "", 10)));
   EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));

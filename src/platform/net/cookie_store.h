@@ -4,9 +4,12 @@
 // login browser syncs into it with Add and List.
 //
 // Cookies with an expiry are written to a file of the user's data directory
-// (mode 0600, replaced atomically) after every change that touches them;
-// session cookies live for the run. Cookie values are never logged.
+// (mode 0600, replaced atomically) after changes that touch them, on a saving
+// thread of the store's own: all cookies of one answer are stored together
+// and saved once, and no caller waits for the disk. Session cookies live for
+// the run. Cookie values are never logged.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/background_saver.h"
 #include "platform/text/text.h"
 
 namespace korvane::net {
@@ -40,6 +44,12 @@ struct Cookie {
 std::optional<Cookie> ParseSetCookie(const Text& address, std::string_view setCookie,
                                      std::int64_t now);
 
+// The checks a cookie from outside (the login browser, the file) must pass
+// before it may reach a header or the file; the domain comes back in lower case.
+std::optional<Cookie> Sanitised(Cookie cookie);
+
+std::int64_t NowSeconds();
+
 // An HTTP date as cookies write it ("Wed, 09 Jun 2021 10:18:14 GMT" and the
 // older forms); nullopt when unreadable.
 std::optional<std::int64_t> ParseCookieDate(std::string_view date);
@@ -48,12 +58,16 @@ class CookieStore {
  public:
   // `file` empty: nothing is persisted.
   explicit CookieStore(std::string file = {});
+  ~CookieStore();  // runs a pending save
   CookieStore(const CookieStore&) = delete;
   CookieStore& operator=(const CookieStore&) = delete;
 
   // A Set-Cookie value received from `address`. An expiry in the past deletes
   // the cookie. False when the cookie was rejected.
   bool Add(const Text& address, std::string_view setCookie);
+  // Every Set-Cookie value of one answer, stored as one change (one save,
+  // one call of each listener). Gives how many were accepted.
+  std::size_t AddAll(const Text& address, const std::vector<Text>& setCookies);
   // A cookie as another store holds it (the login browser). False when rejected.
   bool Add(const Cookie& cookie);
   // Every live cookie, oldest first.
@@ -69,18 +83,29 @@ class CookieStore {
   int AddListener(std::function<void()> listener);
   void RemoveListener(int id);
 
-  // The persistent file. UseFile switches files without loading or saving.
+  // The persistent file. UseFile switches files without loading or saving
+  // (a save asked for before goes to the old file).
   void UseFile(std::string file);
   std::string File() const;
-  // Merges the file's unexpired cookies into the store. A missing file is an
+  // Merges the file's unexpired cookies into the store, and removes the
+  // temporaries an interrupted save left beside it. A missing file is an
   // empty one; unreadable lines are skipped. False when the file exists but
-  // could not be read.
+  // could not be read whole (unreadable, too large, a zero byte): then the
+  // store never replaces it, so that no cookie of it is lost.
   bool Load();
-  // Writes the persistent cookies: a temporary file of mode 0600 renamed over
-  // the old one. False when the file could not be written.
+  // Writes the persistent cookies now: a temporary file of mode 0600 renamed
+  // over the old one. False when the file could not be written or is kept.
   bool Save();
+  // Returns once the saves asked for so far have run.
+  void Flush();
+  // Runs a pending save and ends the saving thread; later changes save at
+  // once on the thread that makes them (the process is exiting).
+  void StopSaving();
+  // Files written so far.
+  std::uint64_t Saves() const;
 
   static constexpr std::size_t kMaxCookies = 3000;
+  static constexpr std::size_t kMaxCookiesPerHost = 180;
   static constexpr std::size_t kMaxCookieBytes = 4096;  // name + value
 
  private:
@@ -97,13 +122,20 @@ class CookieStore {
   int nextListener_ = 1;
   std::string file_;
 
+  bool keepFile_ = false;  // under mutex_: the file was not read whole
+
   std::mutex saveMutex_;  // one writer of the file at a time
   std::string lastSaved_;
+  std::atomic<std::uint64_t> saves_{0};
+  BackgroundSaver saver_{[this] { Save(); }};  // last: its thread stops before the rest goes
 };
 
 // The store of this process: its file is $XDG_DATA_HOME/korvane/cookies
 // (default ~/.local/share/korvane/cookies), loaded on first use.
 CookieStore& SharedCookies();
+// The shared store's pending save runs and its saving thread ends, when the
+// store exists (the exit of the process).
+void StopSharedCookieSaving();
 std::string DefaultCookieFile();
 
 }  // namespace korvane::net

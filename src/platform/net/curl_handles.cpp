@@ -1,12 +1,31 @@
 #include "platform/net/curl_handles.h"
 
+#include <cstdlib>
 #include <mutex>
+
+#include "platform/net/cookie_store.h"
+#include "platform/net/worker_wait.h"
 
 namespace korvane::net {
 
+namespace {
+
+// Exit handlers run in the reverse order of their registration, and the TLS
+// library registers its teardown inside curl_global_init: registered after
+// it, this runs first, while every worker can still finish its transfer.
+void FinishNetAtExit() {
+  FinishAllWorkers();
+  StopSharedCookieSaving();
+}
+
+}  // namespace
+
 void EnsureCurlInitialised() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::atexit(FinishNetAtExit);
+  });
 }
 
 bool HasControlBytes(std::string_view text) {

@@ -44,11 +44,12 @@ Text FetchPage(const Text& address, const Text& verb) {
 
   const auto outcome = net::RunWorkerHandlingMessages(
       CurrentRuntime().Loop(), [shared] { shared->response = net::Transfer(shared->request); },
-      kFetchPageSilence);
-  if (outcome != net::WorkerOutcome::Ended) {
-    shared->cancel.store(true);  // the abandoned transfer ends at its next progress check
-    return {};
-  }
+      kFetchPageSilence,
+      // An abandoned transfer ends at its next progress check.
+      [weak = std::weak_ptr(shared)] {
+        if (auto alive = weak.lock()) alive->cancel.store(true);
+      });
+  if (outcome != net::WorkerOutcome::Ended) return {};
   if (!shared->response.ok) return {};
   return PageText(shared->response);
 }

@@ -104,8 +104,19 @@ std::optional<Text> HttpRequestHandle::RawHeaders(std::size_t bufferSize) const 
   return response_.rawHeaders;
 }
 
+namespace {
+Text SetCookieLine(const Text& name, const Text& data) { return name.empty() ? data : name + "=" + data; }
+}  // namespace
+
 bool SetCookie(const Text& address, const Text& name, const Text& data) {
-  return SharedCookies().Add(address, name.empty() ? data : name + "=" + data);
+  return SharedCookies().Add(address, SetCookieLine(name, data));
+}
+
+void SetCookies(const Text& address, const std::vector<std::pair<Text, Text>>& cookies) {
+  std::vector<Text> lines;
+  lines.reserve(cookies.size());
+  for (const auto& [name, data] : cookies) lines.push_back(SetCookieLine(name, data));
+  SharedCookies().AddAll(address, lines);
 }
 
 }  // namespace korvane::net

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/net/fetch.h"
 #include "platform/text/text.h"
@@ -100,5 +102,7 @@ class HttpRequestHandle {
 // with its attributes (path, domain, expiry). An empty name takes `data` as
 // the whole cookie. False when the store refused it.
 bool SetCookie(const Text& address, const Text& name, const Text& data);
+// SetCookie of each name and data pair, stored as one change of the store.
+void SetCookies(const Text& address, const std::vector<std::pair<Text, Text>>& cookies);
 
 }  // namespace korvane::net

@@ -28,6 +28,7 @@ struct HopState {
   std::vector<Text> setCookies;
   Text location;
   bool tooLarge = false;
+  bool headersTooLarge = false;
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -44,7 +45,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   auto& hop = *static_cast<HopState*>(user);
   const std::size_t bytes = size * count;
   hop.headerBytes += bytes;
-  if (hop.headerBytes > kMaxHeaderBytes) return 0;
+  if (hop.headerBytes > kMaxHeaderBytes) {
+    hop.headersTooLarge = true;
+    return 0;
+  }
   std::string_view line(data, bytes);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   Response& response = *hop.response;
@@ -257,8 +261,16 @@ Response Transfer(const Request& request) {
     const CURLcode code = Perform(curl, request.cancel);
     response.status = state.status;
     response.effectiveUrl = url;
-    for (const Text& setCookie : state.setCookies) SharedCookies().Add(url, setCookie);
+    SharedCookies().AddAll(url, state.setCookies);
 
+    // libcurl refuses a single header line past its own bound as "out of
+    // memory"; the block is what was too large, not the machine's memory.
+    if (state.headersTooLarge || (code == CURLE_OUT_OF_MEMORY && !response.headersReceived)) {
+      response.headersReceived = false;
+      response.body.clear();
+      response.error = "header block too large";
+      return response;
+    }
     if (state.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       response.body.clear();
       response.headersReceived = false;

@@ -23,4 +23,17 @@ bool WriteFileBytes(const std::string& systemPath, const std::uint8_t* data, std
 // mkdir -p of the folders above `systemPath`, mode 0700 for new ones.
 bool MakeParentFolders(const std::string& systemPath);
 
+// Whether the latest text read of a file lost part of it: while it did,
+// WriteFileBytes refuses to replace the file.
+void KeepAsItIs(const std::string& systemPath, bool keep);
+bool IsKeptAsItIs(const std::string& systemPath);
+
+// Removes the temporaries that writers which no longer run left in the folder.
+void RemoveStaleTemporaries(const std::string& systemFolder);
+
+// A fresh temporary sibling of `target` (".name.PID-N-STAMP.tmp"), opened for
+// writing with `mode`; -1 when none can be made. Before the first one in a
+// folder, the folder's stale temporaries are removed.
+int CreateTemporarySibling(const std::string& target, mode_t mode, std::string& tempPath);
+
 }  // namespace korvane::os_detail

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "platform/os/file_io.h"
 
@@ -72,6 +72,30 @@ bool MakeParentFolders(const std::string& systemPath) {
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+namespace {
+
+std::mutex keptMutex;
+std::set<std::string>& KeptPaths() {
+  static auto* paths = new std::set<std::string>;  // never destroyed: writes may come at exit
+  return *paths;
+}
+
+}  // namespace
+
+void KeepAsItIs(const std::string& systemPath, bool keep) {
+  std::lock_guard lock(keptMutex);
+  if (keep) {
+    KeptPaths().insert(systemPath);
+  } else {
+    KeptPaths().erase(systemPath);
+  }
+}
+
+bool IsKeptAsItIs(const std::string& systemPath) {
+  std::lock_guard lock(keptMutex);
+  return KeptPaths().count(systemPath) != 0;
+}
+
 }  // namespace os_detail
 
 namespace {
@@ -104,26 +128,6 @@ std::string ResolveTarget(const std::string& systemPath) {
   return slash == std::string::npos ? link : systemPath.substr(0, slash + 1) + link;
 }
 
-// A fresh temporary beside `target`, opened for writing; -1 when none can be
-// made. The name is not from the program's random generator, whose sequence
-// the tests fix.
-int CreateSibling(const std::string& target, mode_t mode, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    tempPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
-               std::to_string(counter++) + "-" + std::to_string(stamp % 1000000) + ".tmp";
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
 void SyncFolderOf(const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
@@ -139,6 +143,8 @@ bool os_detail::WriteFileBytes(const std::string& systemPath, const std::uint8_t
                                std::size_t size, std::optional<mode_t> mode) {
   if (systemPath.empty() || systemPath.back() == '/') return false;
   const std::string target = ResolveTarget(systemPath);
+  // What was read of it was not the whole file: replacing it would lose the rest.
+  if (os_detail::IsKeptAsItIs(systemPath) || os_detail::IsKeptAsItIs(target)) return false;
   if (!os_detail::MakeParentFolders(target)) return false;
 
   struct stat existing {};
@@ -150,7 +156,7 @@ bool os_detail::WriteFileBytes(const std::string& systemPath, const std::uint8_t
   // complete, so a half-written cookie store is never readable by others.
   const bool setModeLater = mode.has_value() || exists;
   std::string tempPath;
-  const int fd = CreateSibling(target, setModeLater ? 0600 : 0644, tempPath);
+  const int fd = os_detail::CreateTemporarySibling(target, setModeLater ? 0600 : 0644, tempPath);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data, size);
   if (ok && setModeLater) ok = fchmod(fd, mode ? *mode : (existing.st_mode & 07777)) == 0;

@@ -25,6 +25,7 @@ ByteSet ReadWholeFile(const Text& path);
 // temporary sibling that is synced and renamed over the target, so a reader
 // sees the old or the new file and never a part of either. On any failure the
 // old file is left as it was, the temporary is removed and the result is false.
+// A file that ReadTextFile could not read whole is refused (false).
 // Missing folders on the way are created (mode 0700): the documents folder may
 // not exist yet on a fresh account, and every file of the program lives there.
 // Mode: with `mode` given the file gets exactly that mode (the cookie store
@@ -35,6 +36,11 @@ bool WriteWholeFile(const Text& path, const ByteSet& bytes,
                     std::optional<mode_t> mode = std::nullopt);
 bool WriteWholeFile(const Text& path, std::string_view bytes,
                     std::optional<mode_t> mode = std::nullopt);
+
+// Removes the temporaries of atomic writes that a killed or failed run of
+// the program left in `folder`. Each write does this once per folder and run,
+// before its first temporary there.
+void RemoveStaleTemporaries(const Text& folder);
 
 // True when the path names a regular file (a link to one included).
 bool FileExists(const Text& path);

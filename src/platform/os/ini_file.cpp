@@ -106,6 +106,22 @@ bool HasLineBreak(std::string_view text) {
   return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
 }
 
+// A last byte that opens a double-byte character: in "[name]" it would take
+// the "]" as its second byte, and the header could never be found again.
+bool EndsInLoneLeadByte(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsGbkLeadByte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    } else if (i + 1 < text.size()) {
+      i += 2;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Text ReadIniEntry(const Text& file, const Text& section, const Text& key) {
@@ -130,7 +146,7 @@ bool WriteIniEntry(const Text& file, const Text& section, const Text& key, const
   // something else, would plant lines of its own in the file.
   if (file.empty() || sectionName.empty() || keyName.empty() || HasLineBreak(section) ||
       HasLineBreak(key) || HasLineBreak(value) || keyName.find('=') != std::string_view::npos ||
-      keyName.front() == '[' || FindText(sectionName, "]") > 0)
+      keyName.front() == '[' || FindText(sectionName, "]") > 0 || EndsInLoneLeadByte(sectionName))
     return false;
 
   ByteSet bytes;
