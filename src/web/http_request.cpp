@@ -26,30 +26,6 @@ Text AppendWhenMissing(Text headers, std::string_view searched, std::string_view
   return headers;
 }
 
-// Every cookie of the answer is also stored explicitly for the request's
-// host, in the order the raw header block lists them, as one change.
-void CopyCookies(const Text& rawHeaders, const Text& cookieAddress) {
-  if (FindText(rawHeaders, kSetCookiePrefix, 1, true) == -1) return;
-  std::vector<std::pair<Text, Text>> cookies;
-  std::size_t start = 0;
-  while (start < rawHeaders.size()) {
-    std::size_t end = rawHeaders.find('\n', start);
-    if (end == Text::npos) end = rawHeaders.size();
-    Text line = rawHeaders.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (ToLowerCase(TextLeft(line, 12)) != ToLowerCase(kSetCookiePrefix)) continue;
-    const Text cookie = line.substr(12);
-    const auto equals = cookie.find('=');
-    if (equals == Text::npos) {
-      cookies.emplace_back(Text(), cookie);
-    } else {
-      cookies.emplace_back(cookie.substr(0, equals), cookie.substr(equals + 1));
-    }
-  }
-  net::SetCookies(cookieAddress, cookies);
-}
-
 }  // namespace
 
 RequestHandover::RequestHandover() { liveHandovers.fetch_add(1); }
@@ -158,6 +134,28 @@ ByteSet HttpRequest(const Text& url, const Text& method, const Text& proxy, cons
   return result;
 }
 
+std::vector<std::pair<Text, Text>> SetCookieLines(const Text& rawHeaders) {
+  std::vector<std::pair<Text, Text>> cookies;
+  if (FindText(rawHeaders, kSetCookiePrefix, 1, true) == -1) return cookies;
+  std::size_t start = 0;
+  while (start < rawHeaders.size()) {
+    std::size_t end = rawHeaders.find('\n', start);
+    if (end == Text::npos) end = rawHeaders.size();
+    Text line = rawHeaders.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (ToLowerCase(TextLeft(line, 12)) != ToLowerCase(kSetCookiePrefix)) continue;
+    const Text cookie = line.substr(12);
+    const auto equals = cookie.find('=');
+    if (equals == Text::npos) {
+      cookies.emplace_back(Text(), cookie);
+    } else {
+      cookies.emplace_back(cookie.substr(0, equals), cookie.substr(equals + 1));
+    }
+  }
+  return cookies;
+}
+
 int HttpThreadStart(std::shared_ptr<RequestHandover> handover) { return HttpRequestWorker(handover); }
 
 int HttpRequestWorker(const std::shared_ptr<RequestHandover>& handover) {
@@ -219,7 +217,9 @@ int HttpRequestWorker(const std::shared_ptr<RequestHandover>& handover) {
   connection.reset();
   session.reset();
 
-  CopyCookies(rawHeaders, (secure ? "https://" : "http://") + host);
+  // Every cookie of the answer is also stored explicitly for the request's
+  // host, in the order of the block, as one change of the store.
+  net::SetCookies((secure ? "https://" : "http://") + host, SetCookieLines(rawHeaders));
   return 1;
 }
 

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/text/text.h"
 #include "web/url.h"
@@ -95,6 +97,11 @@ ByteSet HttpRequest(const Text& url, const Text& method = {}, const Text& proxy 
                     const Text& user = {}, const Text& password = {},
                     const Text& extraHeaders = {}, const Text& body = {},
                     int timeoutSeconds = 0, Text* rawHeaders = nullptr);
+
+// The "Set-Cookie: " lines of a raw header block (the name matched without
+// regard to case), in order, as name and the rest after the first "="; a line
+// without "=" gives an empty name and the whole value.
+std::vector<std::pair<Text, Text>> SetCookieLines(const Text& rawHeaders);
 
 // The worker thread's start routine: runs HttpRequestWorker on the hand-over.
 int HttpThreadStart(std::shared_ptr<RequestHandover> handover);

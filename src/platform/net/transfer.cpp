@@ -9,6 +9,7 @@
 #include "platform/net/cookie_store.h"
 #include "platform/net/curl_handles.h"
 #include "platform/net/fetch.h"
+#include "platform/net/header_block.h"
 
 namespace korvane::net {
 
@@ -17,60 +18,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 20;
-constexpr std::size_t kMaxHeaderBytes = 256u << 10;
-
 struct HopState {
   Response* response = nullptr;
   std::size_t maxBody = 0;
   const std::atomic<bool>* cancel = nullptr;
-  int status = 0;
-  std::size_t headerBytes = 0;
-  std::vector<Text> setCookies;
-  Text location;
+  HeaderBlock headers;
   bool tooLarge = false;
-  bool headersTooLarge = false;
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && ToLowerCase(text.substr(0, prefix.size())) == prefix;
 }
 
-std::string_view HeaderValue(std::string_view line, std::size_t nameLength) {
-  std::string_view value = line.substr(nameLength);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  return value;
-}
-
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& hop = *static_cast<HopState*>(user);
   const std::size_t bytes = size * count;
-  hop.headerBytes += bytes;
-  if (hop.headerBytes > kMaxHeaderBytes) {
-    hop.headersTooLarge = true;
-    return 0;
-  }
-  std::string_view line(data, bytes);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  Response& response = *hop.response;
-  if (StartsWithNoCase(line, "http/")) {
-    // A new answer (an interim 1xx or a proxy's CONNECT reply came first).
-    response.rawHeaders.clear();
-    response.headersReceived = false;
-    hop.setCookies.clear();
-    hop.location.clear();
-    auto blank = line.find(' ');
-    hop.status = blank == std::string_view::npos ? 0 : ToInteger(line.substr(blank + 1));
-  }
-  response.rawHeaders.append(line);
-  response.rawHeaders += "\r\n";
-  if (line.empty()) {
-    if (hop.status >= 200) response.headersReceived = true;
-  } else if (StartsWithNoCase(line, "set-cookie:")) {
-    hop.setCookies.emplace_back(HeaderValue(line, 11));
-  } else if (StartsWithNoCase(line, "location:")) {
-    hop.location = Text(HeaderValue(line, 9));
-  }
-  return bytes;
+  return hop.headers.AddLine(std::string_view(data, bytes)) ? bytes : 0;
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -259,13 +222,16 @@ Response Transfer(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
 
     const CURLcode code = Perform(curl, request.cancel);
-    response.status = state.status;
+    const HeaderBlock& headers = state.headers;
+    response.status = headers.status;
+    response.rawHeaders = headers.raw;
+    response.headersReceived = headers.complete;
     response.effectiveUrl = url;
-    SharedCookies().AddAll(url, state.setCookies);
+    SharedCookies().AddAll(url, headers.setCookies);
 
     // libcurl refuses a single header line past its own bound as "out of
     // memory"; the block is what was too large, not the machine's memory.
-    if (state.headersTooLarge || (code == CURLE_OUT_OF_MEMORY && !response.headersReceived)) {
+    if (headers.tooLarge || (code == CURLE_OUT_OF_MEMORY && !response.headersReceived)) {
       response.headersReceived = false;
       response.body.clear();
       response.error = "header block too large";
@@ -282,13 +248,14 @@ Response Transfer(const Request& request) {
                                                                             : Text(curl_easy_strerror(code));
       return response;
     }
-    const bool redirect = state.status == 301 || state.status == 302 || state.status == 303 ||
-                          state.status == 307 || state.status == 308;
-    if (!request.followRedirects || !redirect || state.location.empty()) {
+    const int status = headers.status;
+    const bool redirect =
+        status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (!request.followRedirects || !redirect || headers.location.empty()) {
       response.ok = true;
       return response;
     }
-    auto next = ResolveAddress(url, state.location);
+    auto next = ResolveAddress(url, headers.location);
     if (!next) {
       // A browser would not follow it either; the redirect answer is final.
       response.ok = true;
@@ -299,8 +266,8 @@ Response Transfer(const Request& request) {
       return response;
     }
     // 303 always, and 301 and 302 after a POST, continue as a GET.
-    if ((state.status == 303 && upper != "HEAD") ||
-        ((state.status == 301 || state.status == 302) && upper == "POST")) {
+    if ((status == 303 && upper != "HEAD") ||
+        ((status == 301 || status == 302) && upper == "POST")) {
       method = "GET";
       bodyDropped = bodyDropped || !body.empty() || upper == "POST";
       body.clear();
