@@ -37,17 +37,19 @@ inline void Check(bool holds, const char* what) {
 // A folder of this process for the files the targets write, removed at exit:
 // memory-backed where there is such a file system, as every write is synced.
 inline const std::string& ScratchFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the exit handler that removes the folder still reads it.
+  static const std::string* folder = [] {
     std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     pattern += "/korvane-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new std::string(pattern);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(ScratchFolder(), ignored);
     });
-    return pattern;
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace korvane::fuzz

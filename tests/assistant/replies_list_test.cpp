@@ -72,6 +72,15 @@ class RepliesTest : public test::ProgramTest {
     return FromSystemPath(file.string());
   }
 
+  // Starts the program again over what the documents folder holds now.
+  void Restart() {
+    if (rt.IsLoaded(forms::kMainWindow)) {
+      rt.BindRoutine("ShutDownOnDestroy", [](Event&) {});
+      rt.DestroyWindow(forms::kMainWindow, true);
+    }
+    Start();
+  }
+
   void ImportThroughDialog(const Text& path) {
     dialogView.choices = {path};
     input::MouseDown(U(mw::超级链接框_积分22), input::Button::Left);
@@ -119,11 +128,7 @@ TEST_F(RepliesTest, AStoredReplyFileIsLoadedAndRewrittenInItsCanonicalForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(ReplyFile(), c.stored);
-    if (rt.IsLoaded(forms::kMainWindow)) {
-      rt.BindRoutine("ShutDownOnDestroy", [](Event&) {});
-      rt.DestroyWindow(forms::kMainWindow, true);
-    }
-    Start();
+    Restart();
     EXPECT_EQ(Items(), c.items);
     ASSERT_TRUE(fs::exists(ReplyFile()));
     EXPECT_EQ(Slurp(ReplyFile()), Canonical(c.items));
@@ -242,11 +247,7 @@ TEST_F(RepliesTest, AReplyFileReadOnlyInPartStaysByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(ReplyFile(), c.stored);
-    if (rt.IsLoaded(forms::kMainWindow)) {
-      rt.BindRoutine("ShutDownOnDestroy", [](Event&) {});
-      rt.DestroyWindow(forms::kMainWindow, true);
-    }
-    Start();
+    Restart();
     EXPECT_EQ(Items(), c.items);
     EXPECT_EQ(Slurp(ReplyFile()), c.stored);
     // Imports still reach the list; the file is left alone all the same.

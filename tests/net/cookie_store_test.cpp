@@ -54,7 +54,7 @@ TEST(SetCookieTest, ReadsAttributesAsABrowserDoes) {
        Make("a", "1", "h.example.com", "/", kJune9th2021)},
       {"http://h.example.com/", "a=1; Max-Age=0", Make("a", "1", "h.example.com", "/", 1)},
       // Refused: another site's domain, a bare suffix, no name, control bytes,
-      // an address that is not http.
+      // an address that is not http, what the cookie file cannot carry.
       {"http://www.example.com/", "sid=abc; Domain=other.com", std::nullopt},
       {"http://www.example.com/", "sid=abc; Domain=com", std::nullopt},
       {"http://127.0.0.1/", "sid=abc; Domain=0.0.1", std::nullopt},
@@ -63,6 +63,8 @@ TEST(SetCookieTest, ReadsAttributesAsABrowserDoes) {
       {"http://h.example.com/", "a=1\r\nX-Injected: y", std::nullopt},
       {"http://h.example.com/", "a=1\tb", std::nullopt},
       {"file:///etc/passwd", "a=1", std::nullopt},
+      // A blank inside the name: the cookie file could not give it back.
+      {"http://h.example.com/", "si, 0d=abc", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.address) + " <- " + c.setCookie);

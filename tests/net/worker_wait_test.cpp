@@ -2,10 +2,8 @@
 // process when they were abandoned, before the libraries they use go away.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -41,37 +39,27 @@ TEST(WorkerWaitTest, AWorkerThatEndsInTimeIsJoinedBeforeTheWaitReturns) {
   EXPECT_EQ(UnjoinedWorkers(), 0);
 }
 
+// The worker ends only at the second cancel: the first comes with the
+// time-out, the second only from the exit, which must then wait for it.
+void AbandonAWorkerAndExit() {
+  HeadlessLoop loop(HeadlessLoop::Clock::Virtual);
+  loop.SetWorkerGrace(0ms);
+  auto gate = std::make_shared<CancelGate>();
+  const int before = UnjoinedWorkers();
+  const WorkerOutcome outcome = RunWorkerHandlingMessages(
+      loop,
+      [gate] {
+        gate->WaitFor(2);
+        std::fputs("worker ended\n", stderr);
+      },
+      1s, [gate] { gate->Cancel(); });
+  std::exit(outcome == WorkerOutcome::TimedOut && UnjoinedWorkers() == before + 1 ? 0 : 1);
+}
+
 TEST(WorkerWaitTest, AnAbandonedWorkerIsCancelledAgainAndJoinedWhenTheProcessExits) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    HeadlessLoop loop(HeadlessLoop::Clock::Virtual);
-    loop.SetWorkerGrace(0ms);
-    auto gate = std::make_shared<CancelGate>();
-    const int out = fds[1];
-    // The worker ends only at the second cancel: the first comes with the
-    // time-out, the second only from the exit.
-    const WorkerOutcome outcome = RunWorkerHandlingMessages(
-        loop,
-        [gate, out] {
-          gate->WaitFor(2);
-          (void)!write(out, "joined", 6);
-        },
-        1s, [gate] { gate->Cancel(); });
-    std::exit(outcome == WorkerOutcome::TimedOut && UnjoinedWorkers() == 1 ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string said;
-  char buffer[16];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(said, "joined");
+  // A fresh process of its own: no thread of another test is inherited.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AbandonAWorkerAndExit(), ::testing::ExitedWithCode(0), "worker ended");
 }
 
 }  // namespace

@@ -189,7 +189,10 @@ std::optional<Cookie> ParseSetCookie(const Text& address, std::string_view setCo
   } else if (expires) {
     cookie.expires = std::max<std::int64_t>(*expires, 1);
   }
-  return cookie;
+  // The checks every stored cookie passes, so that the file, which loads
+  // only cookies that pass them, gives back what was saved (a name with a
+  // blank, for one, would be lost at the next start).
+  return Sanitised(std::move(cookie));
 }
 
 }  // namespace korvane::net

@@ -97,6 +97,10 @@ Text UrlEncode(std::string_view text);
 // well (GBK->UTF-8: U+FFFD is not used), one for each malformed byte or
 // unassigned pair, and one for a sequence cut off at the end.
 Text Utf8ToGbk(std::string_view utf8);
+// Length of the well-formed UTF-8 sequence at `p` (`available` bytes there),
+// 0 when it is malformed (overlong forms, surrogates and values above
+// U+10FFFF included).
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t available);
 std::string GbkToUtf8(std::string_view gbk);
 
 }  // namespace korvane

@@ -34,33 +34,6 @@ class Converter {
   iconv_t cd_;
 };
 
-// Length of the well-formed UTF-8 sequence at `p`, 0 when it is malformed
-// (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t available) {
-  const unsigned char b = p[0];
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (available < length) return 0;
-  if (p[1] < low || p[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-  return length;
-}
-
 // Converts `input`; where iconv stops on a character the target lacks or on
 // bytes that are not valid input, one "?" stands for what is skipped: the whole
 // character when it is well-formed, otherwise a single byte.
@@ -117,6 +90,31 @@ std::string Convert(const Converter& converter, std::string_view input, std::siz
 }
 
 }  // namespace
+
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t available) {
+  const unsigned char b = p[0];
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (available < length) return 0;
+  if (p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  return length;
+}
 
 Text Utf8ToGbk(std::string_view utf8) {
   thread_local const Converter converter(kGbkName, "UTF-8");
