@@ -20,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string file = fuzz::ScratchFolder() + "/cookies";
   std::ofstream(file, std::ios::binary | std::ios::trunc) << parts[2];
+  // Cookies about to expire may go between the save and the load; the rest
+  // must come back.
+  const std::int64_t lasting = net::NowSeconds() + 60;
+  auto lastingOnes = [lasting](std::vector<net::Cookie> cookies) {
+    std::erase_if(cookies, [lasting](const net::Cookie& c) { return c.IsSession() || c.expires < lasting; });
+    return cookies;
+  };
   std::vector<net::Cookie> saved;
   {
     net::CookieStore store(file);
@@ -30,12 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Check(!whole, "a store that read its file whole saves it");
       return 0;
     }
-    for (const net::Cookie& cookie : store.List()) {
-      if (!cookie.IsSession()) saved.push_back(cookie);
-    }
+    saved = lastingOnes(store.List());
   }
   net::CookieStore reloaded(file);
   fuzz::Check(reloaded.Load(), "a saved file loads whole");
-  fuzz::Check(reloaded.List() == saved, "the saved cookies load back as they were");
+  fuzz::Check(lastingOnes(reloaded.List()) == saved, "the saved cookies load back as they were");
   return 0;
 }
