@@ -40,8 +40,12 @@ mkdir -p "$copy" "$work/corpus/$target" "$work/findings"
 # Several runs may start at once: one of them prepares the copy and the build.
 exec 9>"$work/.lock"
 flock 9
-python3 scripts/gb18030_literals.py src "$copy/src"
-python3 scripts/gb18030_literals.py fuzz "$copy/fuzz"
+# Every top-level folder the configuration reads; tests and benchmarks are
+# not built there.
+for folder in */; do
+  case "$folder" in build*/ | tests/ | bench/) continue ;; esac
+  python3 scripts/gb18030_literals.py "${folder%/}" "$copy/${folder%/}"
+done
 cp CMakeLists.txt "$copy/CMakeLists.txt"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 if [ ! -f "$work/build/build.ninja" ]; then
