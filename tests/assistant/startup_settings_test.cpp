@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assistant/globals.h"
+#include "assistant/post_record.h"
 #include "assistant/settings.h"
 #include "forms/main_window.h"
 #include "platform/os/autostart.h"
@@ -396,6 +397,17 @@ TEST_F(StartupTest, AStartThatCannotWriteStillShowsTheDefaults) {
   for (const std::string& file : FilesUnder(home.Documents()))
     EXPECT_EQ(fs::file_size(home.Documents() / file), 0u) << file;
   EXPECT_EQ(countingView.messageBoxes, 0);
+}
+
+TEST_F(StartupTest, ARecordFileReadOnlyInPartIsNeverReplacedByThatPart) {
+  const fs::path record = ToSystemPath(PostRecordFilePath());
+  const std::string stored("101\r\n102\0\x01\x02 binary tail\r\n103", 28);
+  Put(record, stored);
+  Start();
+  EXPECT_EQ(U(mw::编辑框_发表记录).Content(), "101\r\n102");
+  RecordPostedThread("104");
+  EXPECT_EQ(U(mw::编辑框_发表记录).Content(), "101\r\n102\r\n104");  // the run still knows it
+  EXPECT_EQ(Slurp(record), stored);
 }
 
 }  // namespace
