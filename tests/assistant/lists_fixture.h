@@ -19,8 +19,10 @@ class ListsTest : public ProgramTest {
     if (realViewers) rt.SetBrowserFactory(DocumentEngineFactory());
     forum.SetLoginMode(testing::LoginMode::kAlways);
     SetForumBaseAddress(forum.BaseAddress());
-    // A wait on a stalled forum lets the test clock run after this long.
-    loop.SetWorkerGrace(std::chrono::milliseconds(200));
+    // A wait on a stalled forum lets the test clock run after this long. An
+    // answering forum answers far sooner, even under a sanitizer on a loaded
+    // machine, so no wait declares a time-out while its answer is on the way.
+    loop.SetWorkerGrace(std::chrono::seconds(3));
     Start();
     U(mw::时钟1).SetInterval(0);
     U(mw::时钟5).SetInterval(0);
