@@ -27,6 +27,8 @@ fi
 
 bash scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# A clone in another folder (CI's) reuses what a developer's build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # The normal pass holds the warnings to -Werror; GCC warns falsely on some
 # sanitizer-instrumented code. Benchmarks measure nothing useful here.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=OFF \
