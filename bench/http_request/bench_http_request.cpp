@@ -73,7 +73,7 @@ void BM_HttpRequest(benchmark::State& state) {
   korvane::Runtime runtime(loop);
   korvane::SetCurrentRuntime(&runtime);
   for (auto _ : state) {
-    const korvane::ByteSet page = korvane::HttpRequest(url, "", "", "", "", "", "", 7);
+    const korvane::ByteSet page = korvane::HttpRequest(url, korvane::HttpRequestOptions{.timeoutSeconds = 7});
     if (page.size() != 16 * 1024) state.SkipWithError("short page");
   }
   korvane::SetCurrentRuntime(nullptr);

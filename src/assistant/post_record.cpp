@@ -12,8 +12,7 @@ namespace mw = forms::main_window;
 
 bool RecordHolds(const Text& record, const Text& id) {
   if (id.empty()) return !record.empty();
-  for (Text line : SplitText(record, "\n")) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const Text& line : SplitLines(record)) {
     if (TrimSpaces(line) == id) return true;
   }
   return false;

@@ -39,8 +39,9 @@ void PostReply(const Text& replyGiven, const Text& linkGiven) {
   }
 
   const Text body = ReplyForm(message, UnixTime(false), formHash);
-  const Text answer = ToText(HttpRequest(ReplyPostEndpoint(forumId, id), "POST", {}, {}, {}, {}, body,
-                                         HttpTimeoutSeconds));
+  const Text answer = ToText(HttpRequest(
+      ReplyPostEndpoint(forumId, id),
+      HttpRequestOptions{.method = "POST", .body = body, .timeoutSeconds = HttpTimeoutSeconds}));
   const PostOutcome outcome = ClassifyAnswer(answer, U(mw::超文本浏览框1).Address() == kNotConnectedAddress);
   if (outcome == PostOutcome::kSuccess) {
     ApplySuccess(id);

@@ -95,8 +95,8 @@ void FetchThreadRankList(const Text& viewArgument) {
   const Text view = viewArgument;
   ShowRankCovers(true);
   TitleByPeriod();
-  const Text page = ToText(HttpRequest(ThreadRankPageAddress(view, CurrentRankPeriod), {}, {}, {}, {}, {}, {},
-                                       HttpTimeoutSeconds));
+  const Text page = ToText(HttpRequest(ThreadRankPageAddress(view, CurrentRankPeriod),
+                                       HttpRequestOptions{.timeoutSeconds = HttpTimeoutSeconds}));
   const std::vector<ThreadRankEntry> entries = ParseThreadRankPage(page);
   Unit& list = U(mw::超级列表框_看贴);
   list.ClearRows();

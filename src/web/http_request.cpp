@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/net/fetch.h"
 #include "platform/net/internet.h"
 #include "platform/net/worker_wait.h"
 #include "platform/runtime/runtime.h"
@@ -137,13 +138,7 @@ ByteSet HttpRequest(const Text& url, const Text& method, const Text& proxy, cons
 std::vector<std::pair<Text, Text>> SetCookieLines(const Text& rawHeaders) {
   std::vector<std::pair<Text, Text>> cookies;
   if (FindText(rawHeaders, kSetCookiePrefix, 1, true) == -1) return cookies;
-  std::size_t start = 0;
-  while (start < rawHeaders.size()) {
-    std::size_t end = rawHeaders.find('\n', start);
-    if (end == Text::npos) end = rawHeaders.size();
-    Text line = rawHeaders.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const Text& line : SplitLines(rawHeaders)) {
     if (ToLowerCase(TextLeft(line, 12)) != ToLowerCase(kSetCookiePrefix)) continue;
     const Text cookie = line.substr(12);
     const auto equals = cookie.find('=');
@@ -176,7 +171,7 @@ int HttpRequestWorker(const std::shared_ptr<RequestHandover>& handover) {
   const Text path = UrlPath(url);
   const bool secure = UrlIsSecure(url);
 
-  auto session = std::make_unique<net::InternetSession>(kHttpAgent, IsBlank(proxy) ? Text() : proxy);
+  auto session = std::make_unique<net::InternetSession>(net::kBrowserAgent, IsBlank(proxy) ? Text() : proxy);
   auto connection = net::InternetConnection::Connect(*session, host, UrlPort(url),
                                                      IsBlank(user) ? Text() : user,
                                                      IsBlank(password) ? Text() : password, secure);

@@ -66,8 +66,6 @@ int LiveRequestHandovers();
 inline constexpr char kRequestMarker[] = "Tindrel";
 inline constexpr char kReplyMarker[] = "Tindrel_OK";
 
-inline constexpr char kHttpAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-
 // The default request headers: Accept, Referer and Accept-Language, each
 // appended behind the caller's headers when the header text composed so far
 // does not hold the searched text anywhere (ASCII letter case ignored).
@@ -97,6 +95,23 @@ ByteSet HttpRequest(const Text& url, const Text& method = {}, const Text& proxy 
                     const Text& user = {}, const Text& password = {},
                     const Text& extraHeaders = {}, const Text& body = {},
                     int timeoutSeconds = 0, Text* rawHeaders = nullptr);
+
+// The same call with its arguments named, for callers that pass only a few:
+//   HttpRequest(url, HttpRequestOptions{.method = "POST", .body = form, .timeoutSeconds = 7})
+struct HttpRequestOptions {
+  Text method;
+  Text proxy;
+  Text user;
+  Text password;
+  Text extraHeaders;
+  Text body;
+  int timeoutSeconds = 0;
+  Text* rawHeaders = nullptr;
+};
+inline ByteSet HttpRequest(const Text& url, const HttpRequestOptions& o) {
+  return HttpRequest(url, o.method, o.proxy, o.user, o.password, o.extraHeaders, o.body, o.timeoutSeconds,
+                     o.rawHeaders);
+}
 
 // The "Set-Cookie: " lines of a raw header block (the name matched without
 // regard to case), in order, as name and the rest after the first "="; a line

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/html/charset.h"
+#include "platform/net/charset.h"
 #include "platform/html/com_object.h"
 #include "platform/html/page_loader.h"
 #include "platform/html/stylesheet_cache.h"
@@ -88,16 +89,19 @@ TEST(ResolveUrl, ResolvesAsABrowserDoes) {
 }
 
 TEST(PageCharset, HeaderThenMetaThenGbk) {
-  EXPECT_EQ(CharsetFromHeaders("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"), "utf-8");
+  EXPECT_EQ(net::HeaderCharset("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"), "utf-8");
   // After a redirect the last answer's header counts.
-  EXPECT_EQ(CharsetFromHeaders("HTTP/1.1 302 Found\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+  EXPECT_EQ(net::HeaderCharset("HTTP/1.1 302 Found\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
                                "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=\"gb2312\"\r\n\r\n"),
             "gb2312");
-  EXPECT_EQ(CharsetFromHeaders("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n"), "");
-  EXPECT_EQ(CharsetFromMeta("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"), "gbk");
-  EXPECT_EQ(CharsetFromMeta("<META CHARSET='UTF-8'>"), "utf-8");
-  EXPECT_EQ(CharsetFromMeta("<html><body>charset=utf-8</body>"), "");
+  EXPECT_EQ(net::HeaderCharset("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n"), "");
+  EXPECT_EQ(net::DeclaredCharset("", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"), "gbk");
+  EXPECT_EQ(net::DeclaredCharset("", "<META CHARSET='UTF-8'>"), "utf-8");
+  EXPECT_EQ(net::DeclaredCharset("", "<html><body>charset=utf-8</body>"), "");
   EXPECT_EQ(CharsetFromCss("@charset \"GBK\";\n.a{}"), "gbk");
+  // The engine reads a page's charset as the page fetch does: a <meta> after
+  // a long comment still counts, and so does a blank around "=".
+  EXPECT_EQ(net::DeclaredCharset("", "<!--" + std::string(5000, 'x') + "--><meta charset = utf-8>"), "utf-8");
 
   // (Literals here are GBK, as everywhere in the program.)
   const std::string gbk = "论坛";

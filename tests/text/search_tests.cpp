@@ -108,6 +108,24 @@ TEST(SplitText, Cases) {
   for (const auto& c : cases) EXPECT_EQ(SplitText(c.text, c.separator), c.expected) << c.name;
 }
 
+TEST(SplitLines, Cases) {
+  using Lines = std::vector<Text>;
+  struct Case {
+    const char* name;
+    std::string_view text;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"LF", "a\nb", {"a", "b"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"mixed, blank line kept", "a\n\r\nb", {"a", "", "b"}},
+      {"a lone CR stays", "a\rb\n", {"a\rb"}},
+      {"after a lead byte", "\x81\nb", {"\x81", "b"}},
+      {"empty text", "", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.expected) << c.name;
+}
+
 TEST(ReplaceSubText, Cases) {
   struct Case {
     const char* name;

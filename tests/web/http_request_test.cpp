@@ -56,7 +56,7 @@ TEST_F(HttpRequestTest, SendsTheDefaultHeadersByteForByte) {
 TEST_F(HttpRequestTest, APostInLowerCaseGetsTheFormHeadersAndKeepsItsVerb) {
   AnsweringServer site(HttpAnswer(200, "", "posted"));
   const Text form = "message=%D6%D0&formhash=ab12";
-  EXPECT_EQ(AsText(HttpRequest(site.server.Url("/reply"), "post", "", "", "", "", form, 7)), "posted");
+  EXPECT_EQ(AsText(HttpRequest(site.server.Url("/reply"), HttpRequestOptions{.method = "post", .body = form, .timeoutSeconds = 7})), "posted");
   const auto requests = site.Requests();
   ASSERT_EQ(requests.size(), 1u);
   const std::string& sent = requests[0];
@@ -83,7 +83,7 @@ TEST_F(HttpRequestTest, OtherMethodsSendNothing) {
   for (const char* method : {"PUT", "delete", "HEAD", "GET "}) {
     SCOPED_TRACE(method);
     Text headers = "stale";
-    EXPECT_TRUE(HttpRequest(site.server.Url("/x"), method, "", "", "", "", "", 0, &headers).empty());
+    EXPECT_TRUE(HttpRequest(site.server.Url("/x"), HttpRequestOptions{.method = method, .rawHeaders = &headers}).empty());
     EXPECT_EQ(headers, "");
   }
   EXPECT_EQ(site.server.Connections(), 0);
@@ -97,7 +97,7 @@ TEST_F(HttpRequestTest, CopiesEverySetCookieLineInOrderForTheLowerCaseHost) {
                                   "body"));
   const Text url = "http://LOCALHOST:" + std::to_string(site.server.Port()) + "/Deep/page";
   Text headers;
-  EXPECT_EQ(AsText(HttpRequest(url, "", "", "", "", "", "", 0, &headers)), "body");
+  EXPECT_EQ(AsText(HttpRequest(url, HttpRequestOptions{.rawHeaders = &headers})), "body");
   EXPECT_EQ(headers.rfind("HTTP/1.1 200 X\r\nSet-Cookie: a=1\r\n", 0), 0u);
 
   // The transfer stores them for the page's folder; the explicit copy for
@@ -114,7 +114,7 @@ TEST_F(HttpRequestTest, CopiesEverySetCookieLineInOrderForTheLowerCaseHost) {
 TEST_F(HttpRequestTest, AHeaderBlockOver1023BytesGivesNoHeadersAndNoCopy) {
   AnsweringServer site(HttpAnswer(200, "X-Pad: " + std::string(1100, 'p') + "\r\nSet-Cookie: a=1\r\n", "body"));
   Text headers = "stale";
-  EXPECT_EQ(AsText(HttpRequest(site.server.Url("/Deep/page"), "", "", "", "", "", "", 0, &headers)),
+  EXPECT_EQ(AsText(HttpRequest(site.server.Url("/Deep/page"), HttpRequestOptions{.rawHeaders = &headers})),
             "body");
   EXPECT_EQ(headers, "");
   const auto cookies = net::SharedCookies().List();
@@ -137,8 +137,7 @@ TEST_F(HttpRequestTest, AFailedConnectionGivesTheEmptyResult) {
     port = gone.Port();
   }
   Text headers = "stale";
-  EXPECT_TRUE(HttpRequest("http://127.0.0.1:" + std::to_string(port) + "/", "", "", "", "", "", "",
-                          0, &headers)
+  EXPECT_TRUE(HttpRequest("http://127.0.0.1:" + std::to_string(port) + "/", HttpRequestOptions{.rawHeaders = &headers})
                   .empty());
   EXPECT_EQ(headers, "");
   EXPECT_TRUE(HttpRequest("http://127.0.0.1?x=1/").empty());
@@ -158,11 +157,11 @@ TEST_F(HttpRequestTest, AProxyGetsTheRequestAndABlankProxyMeansDirect) {
   AnsweringServer proxy(HttpAnswer(200, "", "via proxy"));
   AnsweringServer site(HttpAnswer(200, "", "direct"));
   const Text url = site.server.Url("/p");
-  EXPECT_EQ(AsText(HttpRequest(url, "", "127.0.0.1:" + std::to_string(proxy.server.Port()))),
+  EXPECT_EQ(AsText(HttpRequest(url, HttpRequestOptions{.proxy = "127.0.0.1:" + std::to_string(proxy.server.Port())})),
             "via proxy");
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_EQ(proxy.Requests()[0].rfind("GET " + url + " HTTP/1.1\r\n", 0), 0u);
-  EXPECT_EQ(AsText(HttpRequest(url, "", " 　 ")), "direct");  // ASCII and full-width blanks
+  EXPECT_EQ(AsText(HttpRequest(url, HttpRequestOptions{.proxy = " 　 "})), "direct");  // ASCII and full-width blanks
 }
 
 TEST_F(HttpRequestTest, LogsInWhenTheServerAsks) {
@@ -178,7 +177,7 @@ TEST_F(HttpRequestTest, LogsInWhenTheServerAsks) {
       }
     }
   });
-  EXPECT_EQ(AsText(HttpRequest(server.Url("/m"), "", "", "user", "pw")), "member page");
+  EXPECT_EQ(AsText(HttpRequest(server.Url("/m"), HttpRequestOptions{.user = "user", .password = "pw"})), "member page");
 }
 
 TEST_F(HttpRequestTest, WithoutMessagesTheCallGivesUpOneTimeOutAfterItsStart) {
@@ -194,7 +193,7 @@ TEST_F(HttpRequestTest, WithoutMessagesTheCallGivesUpOneTimeOutAfterItsStart) {
     const int handoversBefore = LiveRequestHandovers();
     const TimePoint start = loop_.Now();
     Text headers = "stale";
-    EXPECT_TRUE(HttpRequest(server.Url("/stall"), "", "", "", "", "", "", given, &headers).empty());
+    EXPECT_TRUE(HttpRequest(server.Url("/stall"), HttpRequestOptions{.timeoutSeconds = given, .rawHeaders = &headers}).empty());
     EXPECT_EQ(VirtualSince(start), expected);
     EXPECT_EQ(headers, "");
 
@@ -222,14 +221,14 @@ TEST_F(HttpRequestTest, ATickingTimerKeepsASlowCallAliveFromWakeUpToWakeUp) {
   {
     auto server = slowServer();
     const TimePoint start = loop_.Now();
-    EXPECT_TRUE(HttpRequest(server->Url("/slow"), "", "", "", "", "", "", 2).empty());
+    EXPECT_TRUE(HttpRequest(server->Url("/slow"), HttpRequestOptions{.timeoutSeconds = 2}).empty());
     EXPECT_EQ(VirtualSince(start), 2s);
   }
   auto server = slowServer();
   int ticks = 0;
   const TimerHandle timer = loop_.StartTimer(1s, [&] { ++ticks; });
   const TimePoint start = loop_.Now();
-  EXPECT_EQ(AsText(HttpRequest(server->Url("/slow"), "", "", "", "", "", "", 2)), "slow page");
+  EXPECT_EQ(AsText(HttpRequest(server->Url("/slow"), HttpRequestOptions{.timeoutSeconds = 2})), "slow page");
   loop_.StopTimer(timer);
   EXPECT_GT(VirtualSince(start), 2s);
   EXPECT_GT(ticks, 2);
@@ -265,7 +264,7 @@ TEST_F(HttpRequestTest, ARequestStartedByATickInsideTheWaitRunsToItsEndFirst) {
     loop_.StopTimer(timer);
     order.push_back(AsText(HttpRequest(innerGate.Url("/i"))));
   });
-  order.push_back(AsText(HttpRequest(outer.Url("/o"), "", "", "", "", "", "", 10)));
+  order.push_back(AsText(HttpRequest(outer.Url("/o"), HttpRequestOptions{.timeoutSeconds = 10})));
   EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
 }
 

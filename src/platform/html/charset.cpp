@@ -14,19 +14,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// The value after "charset=" in `text` (already lower case), up to a quote,
-// blank, semicolon or the end of the tag.
-Text CharsetValueAfter(std::string_view text, std::size_t at) {
-  std::size_t i = at + 8;  // strlen("charset=")
-  while (i < text.size() && (text[i] == ' ' || text[i] == '"' || text[i] == '\'')) ++i;
-  std::size_t end = i;
-  while (end < text.size() && text[end] != '"' && text[end] != '\'' && text[end] != ';' &&
-         text[end] != ' ' && text[end] != '>' && text[end] != '/' && text[end] != '\r' &&
-         text[end] != '\n')
-    ++end;
-  return Text(text.substr(i, end - i));
-}
-
 enum class Family { Utf8, Gbk, Other };
 
 Family FamilyOf(std::string_view label) {
@@ -69,38 +56,6 @@ std::string ConvertWithIconv(std::string_view bytes, const std::string& label, b
 }
 
 }  // namespace
-
-Text CharsetFromHeaders(std::string_view rawHeaders) {
-  const std::string lower = Lower(rawHeaders);
-  Text found;
-  std::size_t pos = 0;
-  while ((pos = lower.find("content-type:", pos)) != std::string::npos) {
-    if (pos == 0 || lower[pos - 1] == '\n') {
-      const std::size_t end = std::min(lower.find('\n', pos), lower.size());
-      const std::string_view line(lower.data() + pos, end - pos);
-      const std::size_t at = line.find("charset=");
-      found = at == std::string_view::npos ? Text() : CharsetValueAfter(line, at);
-    }
-    pos += 13;
-  }
-  return found;
-}
-
-Text CharsetFromMeta(std::string_view body) {
-  const std::string head = Lower(body.substr(0, 4096));
-  std::size_t pos = 0;
-  while ((pos = head.find("<meta", pos)) != std::string::npos) {
-    const std::size_t end = std::min(head.find('>', pos), head.size());
-    const std::string_view tag(head.data() + pos, end - pos);
-    const std::size_t at = tag.find("charset=");
-    if (at != std::string_view::npos) {
-      Text label = CharsetValueAfter(tag, at);
-      if (!label.empty()) return label;
-    }
-    pos = end;
-  }
-  return {};
-}
 
 Text CharsetFromCss(std::string_view css) {
   constexpr std::string_view kPrefix = "@charset \"";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/html/charset.h"
+#include "platform/net/charset.h"
 #include "platform/html/stylesheet_cache.h"
 #include "platform/html/url_resolve.h"
 
@@ -54,8 +55,7 @@ class Loader {
     *answered = true;
 
     const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-    Text charset = CharsetFromHeaders(response.rawHeaders);
-    if (charset.empty()) charset = CharsetFromMeta(body);
+    const Text charset = net::DeclaredCharset(response.rawHeaders, body);
     charset_ = charset;
     const Text base = response.effectiveUrl.empty() ? request.url : response.effectiveUrl;
     RenderedPage rendered = RenderPage(
@@ -93,7 +93,7 @@ class Loader {
     // An error page is not a stylesheet.
     if (!response.ok || response.status < 200 || response.status >= 300) return nullptr;
     const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-    Text charset = CharsetFromHeaders(response.rawHeaders);
+    Text charset = net::HeaderCharset(response.rawHeaders);
     if (charset.empty()) charset = CharsetFromCss(body);
     if (charset.empty()) charset = charset_;
     std::shared_ptr<const css::StyleSheet> sheet = css::ParseStyleSheet(DecodeToUtf8(body, charset));

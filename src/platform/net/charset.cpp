@@ -36,12 +36,16 @@ Text CharsetParameter(std::string_view lowered) {
 
 bool IsUtf8Name(std::string_view charset) { return charset == "utf-8" || charset == "utf8"; }
 
-Text DeclaredCharset(std::string_view rawHeaders, std::string_view body) {
-  Text headers = ToLowerCase(rawHeaders);
+Text HeaderCharset(std::string_view rawHeaders) {
   Text fromHeader;
-  for (const Text& line : SplitText(headers, "\r\n")) {
+  for (const Text& line : SplitText(ToLowerCase(rawHeaders), "\r\n")) {
     if (line.rfind("content-type:", 0) == 0) fromHeader = CharsetParameter(line);
   }
+  return fromHeader;
+}
+
+Text DeclaredCharset(std::string_view rawHeaders, std::string_view body) {
+  Text fromHeader = HeaderCharset(rawHeaders);
   if (!fromHeader.empty()) return fromHeader;
 
   Text top = ToLowerCase(body.substr(0, kMetaScanBytes));

@@ -1,6 +1,8 @@
 #pragma once
 // The character set a page declares: the Content-Type header first, then a
-// <meta> tag near the top of the page.
+// <meta> tag near the top of the page. One sniffer for every reader of pages
+// (the page fetch and the document engine), so that a page is decoded the
+// same way wherever it is read.
 
 #include <string_view>
 
@@ -11,6 +13,9 @@ namespace korvane::net {
 // Lower case ("utf-8", "gbk", ...); empty when the page declares none.
 // `rawHeaders` as Response::rawHeaders holds them.
 Text DeclaredCharset(std::string_view rawHeaders, std::string_view body);
+// The charset parameter of the last Content-Type header (after redirects the
+// last answer's); empty when it has none.
+Text HeaderCharset(std::string_view rawHeaders);
 
 bool IsUtf8Name(std::string_view charset);
 

@@ -33,6 +33,8 @@ struct Request {
   const std::atomic<bool>* cancel = nullptr;
 };
 
+// The one user agent of the program: the page fetch, the document engine and
+// the HTTP request client all introduce themselves as this browser.
 inline constexpr char kBrowserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 struct Response {

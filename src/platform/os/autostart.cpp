@@ -92,13 +92,8 @@ Text ReadAutoStartValue() {
   if (os_detail::ReadFileBytes(EntrySystemPath(), bytes) != os_detail::ReadStatus::kOk) return {};
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   bool inMainGroup = false;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view line = content.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const Text& text : SplitLines(content)) {
+    const std::string_view line = text;
     if (!line.empty() && line.front() == '[') {
       inMainGroup = line == "[Desktop Entry]";
       continue;

@@ -19,7 +19,7 @@ struct Line {
   std::string_view lineBreak;
 };
 
-std::vector<Line> SplitLines(std::string_view content) {
+std::vector<Line> LinesWithBreaks(std::string_view content) {
   std::vector<Line> lines;
   std::size_t start = 0;
   while (start < content.size()) {
@@ -131,7 +131,7 @@ Text ReadIniEntry(const Text& file, const Text& section, const Text& key) {
   ByteSet bytes;
   if (os_detail::ReadFileBytes(ToSystemPath(file), bytes) != os_detail::ReadStatus::kOk) return {};
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::vector<Line> lines = SplitLines(content);
+  const std::vector<Line> lines = LinesWithBreaks(content);
   const Location where = Locate(lines, sectionName);
   if (!where.header) return {};
   const auto entry = FindEntry(lines, where, keyName);
@@ -153,7 +153,7 @@ bool WriteIniEntry(const Text& file, const Text& section, const Text& key, const
   const auto status = os_detail::ReadFileBytes(ToSystemPath(file), bytes);
   if (status == os_detail::ReadStatus::kFailed) return false;  // never overwrite what we cannot read
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::vector<Line> lines = SplitLines(content);
+  const std::vector<Line> lines = LinesWithBreaks(content);
   const Location where = Locate(lines, sectionName);
   const Text newLine = Text(keyName) + "=" + value;
 

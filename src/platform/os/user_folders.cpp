@@ -70,12 +70,8 @@ std::string UserDirFromConfig(const std::string& name) {
   if (ReadFileBytes(config + "/user-dirs.dirs", bytes) != ReadStatus::kOk) return {};
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string found;  // the last assignment wins, as when the shell reads it
-  std::size_t lineStart = 0;
-  while (lineStart < text.size()) {
-    std::size_t lineEnd = text.find('\n', lineStart);
-    if (lineEnd == std::string_view::npos) lineEnd = text.size();
-    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-    lineStart = lineEnd + 1;
+  for (const Text& whole : SplitLines(text)) {
+    std::string_view line = whole;
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.substr(0, name.size()) != name) continue;
     line.remove_prefix(name.size());

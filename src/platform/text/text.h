@@ -35,6 +35,11 @@ Text TextBetween(std::string_view text, std::string_view left, std::string_view 
 // no piece. An empty separator splits nowhere: the whole text is one piece.
 std::vector<Text> SplitText(std::string_view text, std::string_view separator);
 
+// The lines of a text file or header block: pieces at each LF, a CR before
+// the LF dropped; like SplitText, no empty line after a final LF. An LF byte
+// is never part of a GBK or UTF-8 character, so any text of either splits.
+std::vector<Text> SplitLines(std::string_view text);
+
 // Every occurrence, left to right, without overlap, letter case counting.
 // An empty `sought` changes nothing.
 Text ReplaceSubText(std::string_view text, std::string_view sought, std::string_view replacement);

@@ -100,6 +100,20 @@ std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
   return pieces;
 }
 
+std::vector<Text> SplitLines(std::string_view text) {
+  std::vector<Text> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 Text ReplaceSubText(std::string_view text, std::string_view sought, std::string_view replacement) {
   if (sought.empty() || text.empty()) return Text(text);
   Text result;
