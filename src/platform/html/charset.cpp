@@ -1,9 +1,6 @@
 #include "platform/html/charset.h"
 
-#include <iconv.h>
-
 #include <cctype>
-#include <cerrno>
 
 namespace korvane {
 namespace {
@@ -23,36 +20,6 @@ Family FamilyOf(std::string_view label) {
       label == "chinese" || label == "csgb2312" || label == "iso-ir-58")
     return Family::Gbk;
   return Family::Other;
-}
-
-// A charset this machine's iconv knows; empty when it knows none.
-std::string ConvertWithIconv(std::string_view bytes, const std::string& label, bool* known) {
-  iconv_t cd = iconv_open("UTF-8", label.c_str());
-  *known = cd != reinterpret_cast<iconv_t>(-1);
-  if (!*known) return {};
-  std::string out(bytes.size() * 3 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  std::size_t written = 0;
-  while (inLeft > 0) {
-    char* o = out.data() + written;
-    std::size_t oLeft = out.size() - written;
-    const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    written = out.size() - oLeft;
-    if (r != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    // An invalid or cut-off byte: mark it and go on with the next one.
-    if (written + 1 > out.size()) out.resize(out.size() * 2);
-    out[written++] = '?';
-    ++in;
-    --inLeft;
-  }
-  iconv_close(cd);
-  out.resize(written);
-  return out;
 }
 
 }  // namespace
@@ -78,9 +45,8 @@ std::string DecodeToUtf8(std::string_view bytes, std::string_view label) {
     case Family::Gbk:
       return GbkToUtf8(bytes);
     case Family::Other: {
-      bool known = false;
-      std::string out = ConvertWithIconv(bytes, lower, &known);
-      return known ? out : GbkToUtf8(bytes);
+      std::string out;
+      return CharsetToUtf8(bytes, lower, &out) ? out : GbkToUtf8(bytes);
     }
   }
   return GbkToUtf8(bytes);

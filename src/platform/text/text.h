@@ -107,5 +107,9 @@ Text Utf8ToGbk(std::string_view utf8);
 // U+10FFFF included).
 std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t available);
 std::string GbkToUtf8(std::string_view gbk);
+// Another charset of a page or stylesheet (an iconv name such as
+// "iso-8859-1" or "big5") to UTF-8, "?" for what cannot be converted; false
+// when this system knows no such charset.
+bool CharsetToUtf8(std::string_view bytes, const std::string& charset, std::string* utf8);
 
 }  // namespace korvane

@@ -128,4 +128,11 @@ std::string GbkToUtf8(std::string_view gbk) {
   return Convert(converter, gbk, 3, false);
 }
 
+bool CharsetToUtf8(std::string_view bytes, const std::string& charset, std::string* utf8) {
+  const Converter converter("UTF-8", charset.c_str());
+  if (!converter.valid()) return false;
+  *utf8 = Convert(converter, bytes, 3, false);
+  return true;
+}
+
 }  // namespace korvane
