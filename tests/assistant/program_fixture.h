@@ -83,7 +83,7 @@ class ProgramTest : public ::testing::Test {
   ProgramTest();
   ~ProgramTest() override;
 
-  // Steps 1 to 5 of the program's start (MainWindow loaded, start-up done).
+  // The program's start without its message loop (MainWindow loaded, start-up done).
   void Start();
   // Viewers are FakeBrowsers unless a test installs the document engine.
   FakeBrowser& Browser(UnitRef viewer);
