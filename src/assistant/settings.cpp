@@ -3,7 +3,7 @@
 #include "assistant/globals.h"
 #include "forms/main_window.h"
 #include "platform/os/autostart.h"
-#include "platform/os/ini_file.h"
+#include "platform/os/ini_write_behind.h"
 #include "platform/os/program_paths.h"
 #include "platform/runtime/runtime.h"
 
@@ -15,10 +15,10 @@ Text SettingsFilePath() { return DataFolder() + kSettingsFileName; }
 Text ReplyFilePath() { return DataFolder() + kReplyFileName; }
 Text PostRecordFilePath() { return DataFolder() + kPostRecordFileName; }
 
-Text ReadSetting(const Text& key) { return ReadIniEntry(SettingsFilePath(), kSettingsSection, key); }
+Text ReadSetting(const Text& key) { return ReadIniEntryBehind(SettingsFilePath(), kSettingsSection, key); }
 
 bool WriteSetting(const Text& key, const Text& value) {
-  return WriteIniEntry(SettingsFilePath(), kSettingsSection, key, value);
+  return WriteIniEntryBehind(SettingsFilePath(), kSettingsSection, key, value);
 }
 
 Text AutoStartProgramPath() {

@@ -8,6 +8,7 @@
 
 #include "assistant/globals.h"
 #include "assistant/program_entry.h"
+#include "platform/os/ini_write_behind.h"
 #include "platform/html/document_engine.h"
 #include "web/forum_settings.h"
 
@@ -33,6 +34,8 @@ TempHome::TempHome() {
 }
 
 TempHome::~TempHome() {
+  // Nothing written behind may land in the next test's home, or recreate this one.
+  FlushIniWrites();
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

@@ -19,6 +19,7 @@
 #include "platform/os/autostart.h"
 #include "platform/os/files.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/ini_write_behind.h"
 #include "platform/os/program_paths.h"
 #include "platform/runtime/input.h"
 #include "program_fixture.h"
@@ -56,6 +57,7 @@ class FailingWrites {
     setrlimit(RLIMIT_FSIZE, &none);
   }
   ~FailingWrites() {
+    FlushIniWrites();  // the settings written behind meet the failure too
     setrlimit(RLIMIT_FSIZE, &old_);
     signal(SIGXFSZ, oldHandler_);
     chmod(folder_.c_str(), 0700);
@@ -79,7 +81,11 @@ class StartupTest : public test::ProgramTest {
  protected:
   StartupTest() { rt.SetView(&countingView); }
 
-  fs::path SettingsFile() const { return ToSystemPath(SettingsFilePath()); }
+  // The file on disk, once the settings written behind have reached it.
+  fs::path SettingsFile() const {
+    FlushIniWrites();
+    return ToSystemPath(SettingsFilePath());
+  }
   // Stores the settings file: the section header, then `entries` as they are.
   void StoreSettings(const Text& entries) { Put(SettingsFile(), "[qorvixKorvane]\r\n" + entries); }
 

@@ -122,15 +122,18 @@ bool EndsInLoneLeadByte(std::string_view text) {
   return false;
 }
 
+std::string_view AsView(const ByteSet& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 }  // namespace
 
-Text ReadIniEntry(const Text& file, const Text& section, const Text& key) {
+namespace os_detail {
+
+Text FindIniEntry(std::string_view content, const Text& section, const Text& key) {
   const std::string_view sectionName = TrimBlanksAndTabs(section);
   const std::string_view keyName = TrimBlanksAndTabs(key);
-  if (file.empty() || sectionName.empty() || keyName.empty()) return {};
-  ByteSet bytes;
-  if (os_detail::ReadFileBytes(ToSystemPath(file), bytes) != os_detail::ReadStatus::kOk) return {};
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (sectionName.empty() || keyName.empty()) return {};
   const std::vector<Line> lines = LinesWithBreaks(content);
   const Location where = Locate(lines, sectionName);
   if (!where.header) return {};
@@ -139,20 +142,17 @@ Text ReadIniEntry(const Text& file, const Text& section, const Text& key) {
   return Text(EntryOf(lines[*entry].text)->value);
 }
 
-bool WriteIniEntry(const Text& file, const Text& section, const Text& key, const Text& value) {
+std::optional<Text> UpdatedIniText(std::string_view content, const Text& section, const Text& key,
+                                   const Text& value) {
   const std::string_view sectionName = TrimBlanksAndTabs(section);
   const std::string_view keyName = TrimBlanksAndTabs(key);
   // A line break in any part, or a key or section that reads back as
   // something else, would plant lines of its own in the file.
-  if (file.empty() || sectionName.empty() || keyName.empty() || HasLineBreak(section) ||
+  if (sectionName.empty() || keyName.empty() || HasLineBreak(section) ||
       HasLineBreak(key) || HasLineBreak(value) || keyName.find('=') != std::string_view::npos ||
       keyName.front() == '[' || FindText(sectionName, "]") > 0 || EndsInLoneLeadByte(sectionName))
-    return false;
+    return std::nullopt;
 
-  ByteSet bytes;
-  const auto status = os_detail::ReadFileBytes(ToSystemPath(file), bytes);
-  if (status == os_detail::ReadStatus::kFailed) return false;  // never overwrite what we cannot read
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::vector<Line> lines = LinesWithBreaks(content);
   const Location where = Locate(lines, sectionName);
   const Text newLine = Text(keyName) + "=" + value;
@@ -191,8 +191,28 @@ bool WriteIniEntry(const Text& file, const Text& section, const Text& key, const
       }
     }
   }
-  if (status == os_detail::ReadStatus::kOk && result == content) return true;  // nothing changes
-  return WriteWholeFile(file, result);
+  return result;
+}
+
+}  // namespace os_detail
+
+Text ReadIniEntry(const Text& file, const Text& section, const Text& key) {
+  if (file.empty()) return {};
+  ByteSet bytes;
+  if (os_detail::ReadFileBytes(ToSystemPath(file), bytes) != os_detail::ReadStatus::kOk) return {};
+  return os_detail::FindIniEntry(AsView(bytes), section, key);
+}
+
+bool WriteIniEntry(const Text& file, const Text& section, const Text& key, const Text& value) {
+  if (file.empty()) return false;
+  ByteSet bytes;
+  const auto status = os_detail::ReadFileBytes(ToSystemPath(file), bytes);
+  if (status == os_detail::ReadStatus::kFailed) return false;  // never overwrite what we cannot read
+  const std::string_view content = AsView(bytes);
+  const std::optional<Text> result = os_detail::UpdatedIniText(content, section, key, value);
+  if (!result) return false;
+  if (status == os_detail::ReadStatus::kOk && *result == content) return true;  // nothing changes
+  return WriteWholeFile(file, *result);
 }
 
 }  // namespace korvane

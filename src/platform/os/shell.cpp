@@ -1,9 +1,8 @@
 // The shell's services on this platform: special folders, opening an address
-// in the user's browser, process exit and heap trimming.
+// in the user's browser, process exit.
 
 #include "platform/os/shell.h"
 
-#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "platform/os/files.h"
+#include "platform/os/ini_write_behind.h"
 #include "platform/os/user_folders.h"
 
 extern char** environ;
@@ -102,10 +102,10 @@ void OpenInDefaultBrowser(const Text& given) {
 }
 
 void TerminateOwnProcess(int code) {
+  // Settings written behind must reach the disk before nothing else runs.
+  FlushIniWrites();
   std::fflush(nullptr);
   _exit(code);
 }
-
-void TrimWorkingSet() { malloc_trim(0); }
 
 }  // namespace korvane

@@ -30,10 +30,13 @@ enum SpecialFolder : int {
 // cannot tell or the code names no folder.
 Text SpecialFolderPath(int folder);
 
-// Ends this process at once with `code`; nothing else runs.
+// Ends this process at once with `code`; nothing else runs but the flush of
+// the settings written behind.
 [[noreturn]] void TerminateOwnProcess(int code);
 
-// Gives freed heap back to the system (the working-set trim).
-void TrimWorkingSet();
+// Gives freed heap back to the system (the working-set trim) once at least
+// 4 MiB more of it is free than after the last trim; true when it trimmed.
+// Cheap when it does not trim, so the clock may call it every second.
+bool TrimWorkingSet();
 
 }  // namespace korvane
