@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <optional>
-#include <thread>
 
+#include "platform/html/loader_threads.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/unit.h"
 
@@ -11,6 +11,15 @@ namespace korvane {
 namespace {
 
 std::atomic<int> g_runningLoaders{0};
+
+// One load counted among the running ones until its job ends, or until the
+// job is dropped unstarted at exit.
+struct CountedLoad {
+  CountedLoad() { ++g_runningLoaders; }
+  ~CountedLoad() { --g_runningLoaders; }
+  CountedLoad(const CountedLoad&) = delete;
+  CountedLoad& operator=(const CountedLoad&) = delete;
+};
 
 // What a loader thread shares with its engine: the options and the number of
 // the navigation in force. Nothing of the unit.
@@ -64,8 +73,8 @@ class DocumentEngine final : public BrowserEngine {
 
     auto signal = std::make_shared<WorkerSignal>(loop);
     std::shared_ptr<LoaderShared> shared = shared_;
-    ++g_runningLoaders;
-    std::thread([shared, generation, address, link, signal, &loop]() mutable {
+    auto counted = std::make_shared<CountedLoad>();
+    RunOnLoaderThread([shared, generation, address, link, signal, counted, &loop]() mutable {
       auto cancelled = [&] { return shared->generation.load() != generation; };
       LoadedPage page = LoadPage(address, shared->options.limits, shared->options.fetch, cancelled);
       if (!cancelled()) {
@@ -79,8 +88,8 @@ class DocumentEngine final : public BrowserEngine {
       signal.reset();
       shared.reset();
       link.reset();
-      --g_runningLoaders;  // the last touch of anything shared
-    }).detach();
+      counted.reset();  // the last touch of anything shared
+    });
   }
 
   void Reload() override {

@@ -21,9 +21,9 @@ struct DocumentEngineOptions {
 // Install with Runtime::SetBrowserFactory.
 BrowserFactory DocumentEngineFactory(DocumentEngineOptions options = {});
 
-// Loader threads that have not ended yet. A loader signals its end to the
-// loop (WorkerSignal) and touches the loop once more right after; whoever
-// destroys a loop waits for this to reach 0 first.
+// Loads that have not ended yet. A load signals its end to the loop
+// (WorkerSignal) and touches the loop once more right after; whoever destroys
+// a loop waits for this to reach 0 first.
 int RunningDocumentLoaders();
 
 }  // namespace korvane
