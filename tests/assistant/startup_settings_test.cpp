@@ -133,6 +133,7 @@ TEST_F(StartupTest, StoredSettingsBecomeUnitStatesWithTheirFallbacks) {
   for (const StartCase& c : kStartCases) {
     SCOPED_TRACE(c.what);
     ResetGlobals();
+    FlushIniWrites();  // the last start's settings land before the folder goes
     std::error_code ignored;
     fs::remove_all(home.Documents(), ignored);
     fs::create_directories(home.Documents());

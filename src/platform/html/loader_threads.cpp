@@ -30,6 +30,7 @@ class LoaderThreads {
     if (stopping_) return;
     jobs_.push_back(std::move(job));
     if (idle_ < jobs_.size()) {
+      ++idle_;  // free from its start: a thread not yet running is not busy
       threads_.emplace_back([this] { Serve(); });
     } else {
       wake_.notify_one();
@@ -45,7 +46,6 @@ class LoaderThreads {
   void Serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       --idle_;
       if (stopping_) return;
@@ -55,6 +55,7 @@ class LoaderThreads {
       job();
       job = nullptr;  // its captures go before the thread counts as idle
       lock.lock();
+      ++idle_;
     }
   }
 

@@ -3,8 +3,11 @@
 #include "platform/os/ini_write_behind.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -33,6 +36,16 @@ std::optional<Version> VersionOnDisk(const Text& file) {
   struct stat info {};
   if (stat(ToSystemPath(file).c_str(), &info) != 0) return std::nullopt;
   return Version{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// A version stamped within the file system's coarse clock step of now may be
+// followed by a change with the same stamp: such a file is read again.
+bool Racy(const std::optional<Version>& version) {
+  if (!version) return false;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return ns(now) - ns(version->modified) < 50'000'000;
 }
 
 struct CachedFile {
@@ -77,6 +90,9 @@ class WriteBehind {
   }
 
   bool Flush() {
+    // A forked child has no writer thread, and its copy of the lock may be
+    // held by one: it must not wait for writes that are the parent's to make.
+    if (getpid() != owner_) return false;
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return busy_ == 0 && !AnyPending(); });
     for (const auto& [file, cached] : files_)
@@ -94,7 +110,7 @@ class WriteBehind {
     if (found != files_.end()) {
       CachedFile& cached = found->second;
       if (cached.pending || cached.writing || cached.failed) return &cached;
-      if (VersionOnDisk(file) == cached.onDisk) return &cached;
+      if (VersionOnDisk(file) == cached.onDisk && !Racy(cached.onDisk)) return &cached;
     }
     ByteSet bytes;
     const std::optional<Version> version = VersionOnDisk(file);
@@ -148,6 +164,7 @@ class WriteBehind {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::map<Text, CachedFile> files_;
+  const pid_t owner_ = getpid();
   int busy_ = 0;
   bool stopping_ = false;
   std::thread writer_;
