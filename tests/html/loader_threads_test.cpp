@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "platform/html/loader_threads.h"
 
@@ -25,15 +26,28 @@ void RunAndWait(std::function<void()> job) {
   ASSERT_EQ(done.wait_for(10s), std::future_status::ready);
 }
 
+// A job's end is seen a moment before its thread waits again: a load that
+// follows at once may rightly start another thread. Waiting for every loader
+// to be idle again keeps the count exact on a loaded machine.
+void WaitUntilAllIdle() {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (IdleLoaderThreadCount() != LoaderThreadCount() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(IdleLoaderThreadCount(), LoaderThreadCount());
+}
+
 TEST(LoaderThreadsTest, LoadsOneAfterAnotherReuseTheirThreads) {
   std::thread::id loader;
   RunAndWait([&] { loader = std::this_thread::get_id(); });
   EXPECT_TRUE(loader != std::this_thread::get_id());
+  WaitUntilAllIdle();
   const int threads = LoaderThreadCount();
-  for (int i = 0; i < 20; ++i) RunAndWait([] {});
-  // A job's end is seen a moment before its thread waits again, so the next
-  // load may find no idle thread once; with two, one is always free.
-  EXPECT_LE(LoaderThreadCount(), threads + 1);
+  for (int i = 0; i < 20; ++i) {
+    RunAndWait([] {});
+    WaitUntilAllIdle();
+  }
+  EXPECT_EQ(LoaderThreadCount(), threads);
 }
 
 TEST(LoaderThreadsTest, ALoadThatWaitsDoesNotHoldUpAnother) {

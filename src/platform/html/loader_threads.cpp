@@ -42,6 +42,11 @@ class LoaderThreads {
     return static_cast<int>(threads_.size());
   }
 
+  int Idle() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(idle_);
+  }
+
  private:
   void Serve() {
     std::unique_lock lock(mutex_);
@@ -77,5 +82,7 @@ LoaderThreads& Pool() {
 void RunOnLoaderThread(std::function<void()> job) { Pool().Run(std::move(job)); }
 
 int LoaderThreadCount() { return Pool().Count(); }
+
+int IdleLoaderThreadCount() { return Pool().Idle(); }
 
 }  // namespace korvane

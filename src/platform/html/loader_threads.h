@@ -13,7 +13,9 @@ namespace korvane {
 // one that runs is waited for.
 void RunOnLoaderThread(std::function<void()> job);
 
-// Loader threads in existence, idle or busy (tests).
+// Loader threads in existence, idle or busy, and those waiting for a job
+// (tests).
 int LoaderThreadCount();
+int IdleLoaderThreadCount();
 
 }  // namespace korvane
