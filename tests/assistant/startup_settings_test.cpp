@@ -399,8 +399,10 @@ TEST_F(StartupTest, AStartThatCannotWriteStillShowsTheDefaults) {
   EXPECT_EQ(U(mw::编辑框_休息分).Content(), "8");
   EXPECT_EQ(U(mw::编辑框_间隔分钟).Content(), "60");
   EXPECT_EQ(RefreshIntervalMinutes, 4);
-  // Nothing with content was written (the superuser, whom only the size limit
+  // The settings writer tries (and fails) behind the window; once it is done,
+  // nothing with content was written (the superuser, whom only the size limit
   // stops, can still create an empty file).
+  FlushIniWrites();
   for (const std::string& file : FilesUnder(home.Documents()))
     EXPECT_EQ(fs::file_size(home.Documents() / file), 0u) << file;
   EXPECT_EQ(countingView.messageBoxes, 0);
