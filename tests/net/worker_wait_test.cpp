@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 
 #include "platform/headless/headless_loop.h"
@@ -36,7 +37,38 @@ TEST(WorkerWaitTest, AWorkerThatEndsInTimeIsJoinedBeforeTheWaitReturns) {
   bool ran = false;
   EXPECT_EQ(RunWorkerHandlingMessages(loop, [&ran] { ran = true; }, 5s), WorkerOutcome::Ended);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(UnjoinedWorkers(), 0);
+  EXPECT_EQ(UnfinishedWorkers(), 0);
+}
+
+// A worker given up on still holds its thread; the next call must not wait
+// behind it, and once it has ended its record goes at the next call.
+TEST(WorkerWaitTest, AnAbandonedWorkerHoldsUpNoLaterCall) {
+  HeadlessLoop loop(HeadlessLoop::Clock::Virtual);
+  loop.SetWorkerGrace(0ms);
+  auto gate = std::make_shared<CancelGate>();
+  auto ended = std::make_shared<std::promise<void>>();
+  std::future<void> abandonedEnded = ended->get_future();
+  const int before = UnfinishedWorkers();
+  ASSERT_EQ(RunWorkerHandlingMessages(
+                loop,
+                [gate, ended] {
+                  gate->WaitFor(1);
+                  ended->set_value();
+                },
+                1s),
+            WorkerOutcome::TimedOut);
+
+  bool ran = false;
+  EXPECT_EQ(RunWorkerHandlingMessages(loop, [&ran] { ran = true; }, 5s), WorkerOutcome::Ended);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(UnfinishedWorkers(), before + 1);
+
+  gate->Cancel();
+  ASSERT_EQ(abandonedEnded.wait_for(10s), std::future_status::ready);
+  // Its end is recorded just after it has run; a call from now on forgets it.
+  while (UnfinishedWorkers() != before) {
+    EXPECT_EQ(RunWorkerHandlingMessages(loop, [] {}, 5s), WorkerOutcome::Ended);
+  }
 }
 
 // The worker ends only at the second cancel: the first comes with the
@@ -45,7 +77,7 @@ void AbandonAWorkerAndExit() {
   HeadlessLoop loop(HeadlessLoop::Clock::Virtual);
   loop.SetWorkerGrace(0ms);
   auto gate = std::make_shared<CancelGate>();
-  const int before = UnjoinedWorkers();
+  const int before = UnfinishedWorkers();
   const WorkerOutcome outcome = RunWorkerHandlingMessages(
       loop,
       [gate] {
@@ -53,7 +85,7 @@ void AbandonAWorkerAndExit() {
         std::fputs("worker ended\n", stderr);
       },
       1s, [gate] { gate->Cancel(); });
-  std::exit(outcome == WorkerOutcome::TimedOut && UnjoinedWorkers() == before + 1 ? 0 : 1);
+  std::exit(outcome == WorkerOutcome::TimedOut && UnfinishedWorkers() == before + 1 ? 0 : 1);
 }
 
 TEST(WorkerWaitTest, AnAbandonedWorkerIsCancelledAgainAndJoinedWhenTheProcessExits) {

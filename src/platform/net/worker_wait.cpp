@@ -4,18 +4,21 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/net/curl_handles.h"
+#include "platform/runtime/spin_wait.h"
+#include "platform/runtime/worker_threads.h"
 
 namespace korvane::net {
 
 namespace {
 
+constexpr std::chrono::microseconds kWatchAwake{300};
+
+// A call's work while it runs on a pool thread, until its waiter (or, for
+// an abandoned one, a later call) sees that it has ended.
 struct Worker {
   std::uint64_t id;
-  std::thread thread;
   std::function<void()> cancel;
   std::shared_ptr<std::atomic<bool>> done;
 };
@@ -27,8 +30,14 @@ std::list<Worker>& Registry() {
   return *workers;
 }
 
-// Joins the abandoned workers that have ended since, so that they do not pile up.
-void JoinEndedWorkers() {
+// Stopped by the exit before the TLS library goes, never by a destructor.
+WorkerThreads& Threads() {
+  static auto* threads = new WorkerThreads;
+  return *threads;
+}
+
+// Forgets the abandoned workers that have ended since, with their cancels.
+void ForgetEndedWorkers() {
   std::list<Worker> ended;
   {
     std::lock_guard lock(registryMutex);
@@ -39,57 +48,54 @@ void JoinEndedWorkers() {
       it = next;
     }
   }
-  for (Worker& worker : ended) worker.thread.join();
 }
 
-// Takes the worker out of the registry and joins it; nothing when the exit
-// has taken it already.
-void Join(std::uint64_t worker) {
+void Forget(std::uint64_t worker) {
   std::list<Worker> mine;
-  {
-    std::lock_guard lock(registryMutex);
-    auto& workers = Registry();
-    for (auto it = workers.begin(); it != workers.end(); ++it) {
-      if (it->id == worker) {
-        mine.splice(mine.end(), workers, it);
-        break;
-      }
+  std::lock_guard lock(registryMutex);
+  auto& workers = Registry();
+  for (auto it = workers.begin(); it != workers.end(); ++it) {
+    if (it->id == worker) {
+      mine.splice(mine.end(), workers, it);
+      break;
     }
   }
-  for (Worker& w : mine) w.thread.join();
 }
 
 }  // namespace
 
 WorkerOutcome RunWorkerHandlingMessages(MessageLoop& loop, std::function<void()> work,
                                         Milliseconds timeout, std::function<void()> cancel) {
-  EnsureCurlInitialised();  // registers the exit's joining of workers
-  JoinEndedWorkers();
+  EnsureCurlInitialised();  // registers the exit's stop of the workers
+  ForgetEndedWorkers();
   auto signal = std::make_shared<WorkerSignal>(loop);
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t self = 0;
   {
     std::lock_guard lock(registryMutex);
-    auto& workers = Registry();
     self = nextWorkerId++;
-    workers.push_back(Worker{self, std::thread(), std::move(cancel), done});
-    try {
-      workers.back().thread = std::thread([signal, done, work = std::move(work)] {
-        work();
-        signal->Signal();
-        done->store(true);
-      });
-    } catch (const std::system_error&) {
-      workers.pop_back();
-      signal->Signal();
-      return WorkerOutcome::NotStarted;
-    }
+    Registry().push_back(Worker{self, std::move(cancel), done});
   }
+  const bool started = Threads().Run([signal, done, work = std::move(work)]() mutable {
+    work();
+    work = nullptr;  // what the work holds is released before its waiter goes on
+    signal->Signal();
+    done->store(true);
+  });
+  if (!started) {
+    Forget(self);
+    signal->Signal();
+    return WorkerOutcome::NotStarted;
+  }
+  // A request to a near server ends within a fraction of a millisecond:
+  // watched for awake, its end costs neither side a wake-up, and a slower
+  // one holds up the messages no longer than a sliver of a frame.
+  SpinUntil([&signal] { return signal->IsSignalled(); }, kWatchAwake);
   for (;;) {
     const WaitResult result = loop.WaitForWorkerOrMessage(*signal, timeout);
     loop.ProcessPendingEvents();
     if (result == WaitResult::WorkerEnded) {
-      Join(self);
+      Forget(self);
       return WorkerOutcome::Ended;
     }
     if (result == WaitResult::TimedOut) {
@@ -119,16 +125,12 @@ void FinishAllWorkers() {
   for (Worker& worker : all) {
     if (worker.cancel) worker.cancel();
   }
-  for (Worker& worker : all) {
-    if (worker.thread.joinable() && worker.thread.get_id() != std::this_thread::get_id()) {
-      worker.thread.join();
-    } else if (worker.thread.joinable()) {
-      worker.thread.detach();  // the exit came from this worker itself
-    }
-  }
+  // A worker's work runs even when it had not started: cancelled by now, it
+  // ends at once, and whoever handed it over may count on its end.
+  Threads().Stop(WorkerThreads::Waiting::Run);
 }
 
-int UnjoinedWorkers() {
+int UnfinishedWorkers() {
   std::lock_guard lock(registryMutex);
   return static_cast<int>(Registry().size());
 }

@@ -1,0 +1,54 @@
+#pragma once
+// Long-lived threads that run the jobs handed to them. A job goes to an idle
+// thread, or to a new one when every thread is busy, so no job ever waits
+// behind another; a thread that has finished one waits for the next instead
+// of ending. Starting a job on a warm thread costs a wake-up, not a thread's
+// creation, and the job does not pay the cold start of a fresh thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvane {
+
+class WorkerThreads {
+ public:
+  WorkerThreads() = default;
+  ~WorkerThreads() { Stop(); }
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  // False when no thread can take the job: the threads were stopped, or
+  // none could be created. The job is then dropped without running.
+  bool Run(std::function<void()> job);
+
+  // Jobs handed over but not started yet when the threads stop.
+  enum class Waiting { Drop, Run };
+
+  // Drops the jobs not started yet (their captures released) or lets them
+  // run, waits for the running ones and joins every thread; later jobs are
+  // refused. From one of the threads itself, that thread is left to end on
+  // its own.
+  void Stop(Waiting waiting = Waiting::Drop);
+
+  // Threads in existence, idle or busy, and those waiting for a job.
+  int Count();
+  int Idle();
+
+ private:
+  void Serve();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  std::atomic<std::size_t> queued_{0};  // jobs_.size(), read without the lock
+  std::size_t idle_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace korvane
