@@ -58,6 +58,8 @@ TEST(WorkerWaitTest, AnAbandonedWorkerHoldsUpNoLaterCall) {
                 1s),
             WorkerOutcome::TimedOut);
 
+  // From here the virtual clock waits for a running worker before it moves.
+  loop.SetWorkerGrace(10s);
   bool ran = false;
   EXPECT_EQ(RunWorkerHandlingMessages(loop, [&ran] { ran = true; }, 5s), WorkerOutcome::Ended);
   EXPECT_TRUE(ran);
