@@ -1,75 +1,68 @@
-// A scripted run on the real clock against the loopback forum (the start,
-// the profile refresh, ten guide-list pages) under the stall monitor: the
-// longest gap of the UI thread's event handling in each step, beside the
-// 16 ms a frame may take. Several runs; medians and the spread.
+// A scripted run on the real clock against the loopback forum, headless, with
+// the program's own document engine in its viewers: the start, the logged-in
+// profile, ten guide-list pages, each under the stall monitor. The longest
+// gap of the UI thread's event handling per step, beside the 16 ms a frame
+// may take; several runs, medians and the spread. The Qt view's run, with
+// the login window, is bench_ui_stalls_qt.
 
-#include <stdlib.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "assistant/globals.h"
-#include "assistant/guide_lists.h"
-#include "assistant/profile.h"
 #include "assistant/program_entry.h"
-#include "forms/main_window.h"
 #include "platform/headless/headless_loop.h"
+#include "platform/html/document_engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/stall_monitor.h"
+#include "scripted_steps.h"
+#include "step_table.h"
 #include "test_forum.h"
-#include "web/forum_settings.h"
 
-namespace korvane {
+namespace korvane::bench {
 namespace {
 
-constexpr double kFrameBudgetMs = 16.0;
 constexpr int kRuns = 7;
 
-std::map<std::string, double> OneRun(testing::TestForum& forum) {
-  char home[] = "/tmp/korvane-bench-XXXXXX";
-  setenv("HOME", mkdtemp(home), 1);
-  SetForumBaseAddress(forum.BaseAddress());
-  std::map<std::string, double> gaps;
+bool OneRun(testing::TestForum& forum, RunFigures& figures) {
+  BenchHome home;
+  LogInToForum(forum, home);
+  HeadlessLoop loop(HeadlessLoop::Clock::Real);
+  Runtime runtime(loop);
+  SetCurrentRuntime(&runtime);
+  runtime.SetBrowserFactory(DocumentEngineFactory());
+  ResetGlobals();
+  std::string failed;
   {
-    HeadlessLoop loop(HeadlessLoop::Clock::Real);
-    Runtime runtime(loop);
-    SetCurrentRuntime(&runtime);
-    ResetGlobals();
     StallMonitor monitor(loop);
     StartProgram(runtime);
     loop.ProcessPendingEvents();
-    gaps["start"] = monitor.LongestGapMs();
+    figures.emplace_back("start", monitor.LongestGapMs());
     monitor.Reset();
-    RefreshProfile();
-    gaps["profile"] = monitor.LongestGapMs();
+    failed = ProfileStep(loop, forum.State().member);
+    figures.emplace_back("profile", monitor.LongestGapMs());
     monitor.Reset();
-    LoadGuidePages("new", 10);
-    gaps["lists"] = monitor.LongestGapMs();
-    SetCurrentRuntime(nullptr);
+    if (failed.empty()) failed = ListsStep();
+    figures.emplace_back("lists", monitor.LongestGapMs());
   }
-  std::filesystem::remove_all(home);
-  return gaps;
+  SetCurrentRuntime(nullptr);
+  if (!failed.empty()) std::fprintf(stderr, "bench_ui_stalls: %s\n", failed.c_str());
+  return failed.empty();
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::bench
 
 int main() {
-  using namespace korvane;
-  testing::TestForum forum(testing::DefaultForumState());
-  std::map<std::string, std::vector<double>> all;
-  for (int i = 0; i < kRuns; ++i)
-    for (const auto& [step, ms] : OneRun(forum)) all[step].push_back(ms);
-  std::printf("longest UI-thread gap per step, %d runs (target %.0f ms)\n", kRuns, kFrameBudgetMs);
-  for (auto& [step, values] : all) {
-    std::sort(values.begin(), values.end());
-    const double median = values[values.size() / 2];
-    std::printf("%-8s median %7.2f ms  min %7.2f  max %7.2f  median/target %.2f\n", step.c_str(), median,
-                values.front(), values.back(), median / kFrameBudgetMs);
+  using namespace korvane::bench;
+  korvane::testing::TestForum forum;
+  StepTable table;
+  for (int i = 0; i < kRuns; ++i) {
+    RunFigures figures;
+    if (!OneRun(forum, figures)) return 1;
+    table.Add(figures);
   }
+  std::printf("longest UI-thread gap per step, headless, %d runs (target %.0f ms)\n", table.Runs(),
+              kFrameBudgetMs);
+  table.Print(stdout, /*ratio=*/true);
   return 0;
 }
