@@ -1,10 +1,10 @@
 // The scripted run on the Qt view against the loopback forum: the start until
 // the main window shows, the logged-in profile, ten guide-list pages, and two
-// openings of the login window (the first starts the web engine, the second is
-// ours alone). Each run is a process of its own, since the engine starts once
-// per process. The longest UI-thread gap per step beside the 16 ms a frame may
-// take, medians and the spread; and how long each opening took to show its
-// page. Usage: xvfb-run -a bench_ui_stalls_qt [--runs N]
+// openings of the login window (the first starts the web engine, the second
+// does not), each opening and closing measured apart. Each run is a process of
+// its own, since the engine starts once per process. The longest UI-thread gap
+// per step beside the 16 ms a frame may take, medians and the spread; and how
+// long each opening took to show its page. Usage: xvfb-run -a bench_ui_stalls_qt [--runs N]
 
 #include <fcntl.h>
 #include <poll.h>

@@ -51,14 +51,19 @@ bool MainWindowShown(QtView& view) {
 
 // The login window as the login link opens it (modal, over MainWindow). Once
 // its page has loaded and had time to show, the member leaves it through the
-// page menu's "退出". Empty, or what went wrong.
-std::string OpenLoginWindow(Runtime& runtime, MessageLoop& loop, double& pageMs) {
+// page menu's "退出". The opening and the closing are measured apart: `step`
+// until the member leaves, then "<step>_close" until the window is gone, and
+// "<step>.page_ms" from the opening to the page loaded. Empty, or what went
+// wrong.
+std::string OpenLoginWindow(Runtime& runtime, MessageLoop& loop, StallMonitor& monitor, const std::string& step,
+                            RunFigures& figures) {
   const Clock::time_point opened = Clock::now();
-  pageMs = -1;
+  double pageMs = -1;
   Text pageText;
+  bool leaving = false;
   bool gaveUp = false;
   const TimerHandle member = loop.StartTimer(10ms, [&] {
-    if (!runtime.IsLoaded(forms::kLoginWindow)) return;
+    if (leaving || !runtime.IsLoaded(forms::kLoginWindow)) return;
     // The first page load has been checked once the login check repeats.
     if (pageMs < 0 && U(lw::时钟1).Interval() != 0) pageMs = MsSince(opened);
     const bool looked = pageMs >= 0 && MsSince(opened) - pageMs >= double(kLookAtForm.count());
@@ -66,13 +71,19 @@ std::string OpenLoginWindow(Runtime& runtime, MessageLoop& loop, double& pageMs)
     if (!looked && !gaveUp) return;
     AcquirePageDocument(U(lw::超文本浏览框1).Handle());
     pageText = GetPageText();
+    figures.emplace_back(step, monitor.LongestGapMs());
+    figures.emplace_back(step + ".page_ms", pageMs);
+    monitor.Reset();
+    leaving = true;
     CloseLoginWindow();
   });
   runtime.LoadWindow(forms::kLoginWindow, forms::kMainWindow, /*modal=*/true);
   loop.StopTimer(member);
   // The window's teardown runs after the modal loop has returned.
   RunLoopUntil(loop, [] { return false; }, 300ms);
+  figures.emplace_back(step + "_close", monitor.LongestGapMs());
   if (gaveUp) return "the login page never loaded";
+  if (!leaving) return "the login window closed before the member left it";
   if (FindText(pageText, "用户名") == -1) return "the login window did not show the login form: " + GbkToUtf8(pageText);
   return {};
 }
@@ -120,10 +131,7 @@ void QtScriptedRun(int argc, char** argv, const char* pluginFolder) {
   for (const char* step : {"login_first", "login_again"}) {
     if (!failed.empty()) break;
     monitor.Reset();
-    double pageMs = 0;
-    failed = OpenLoginWindow(runtime, loop, pageMs);
-    figures.emplace_back(step, monitor.LongestGapMs());
-    figures.emplace_back(std::string(step) + ".page_ms", pageMs);
+    failed = OpenLoginWindow(runtime, loop, monitor, step, figures);
   }
 
   if (failed.empty()) {

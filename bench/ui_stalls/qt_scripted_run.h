@@ -7,8 +7,9 @@
 namespace korvane::bench {
 
 // Runs the script and writes its figures to stdout (WriteFigures): the
-// longest UI-thread gap of each step, and for each opening of the login
-// window the time until its page had loaded ("<step>.page_ms"). Ends the
+// longest UI-thread gap of each step (each opening of the login window and
+// its closing apart), and for each opening the time until its page had
+// loaded ("<step>.page_ms"). Ends the
 // process: with 0, or with 1 and the reason on stderr when a step did not do
 // what it stands for.
 [[noreturn]] void QtScriptedRun(int argc, char** argv, const char* pluginFolder);
