@@ -84,7 +84,9 @@ std::string OpenLoginWindow(Runtime& runtime, MessageLoop& loop, StallMonitor& m
   figures.emplace_back(step + "_close", monitor.LongestGapMs());
   if (gaveUp) return "the login page never loaded";
   if (!leaving) return "the login window closed before the member left it";
-  if (FindText(pageText, "用户名") == -1) return "the login window did not show the login form: " + GbkToUtf8(pageText);
+  if (FindText(pageText, "用户名") == -1) {
+    return "the login window did not show the login form: " + GbkToUtf8(pageText);
+  }
   return {};
 }
 
