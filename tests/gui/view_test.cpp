@@ -178,6 +178,32 @@ TEST_F(ViewTest, ComboPressThenSelectionRaiseTheirEventsProgramWritesDoNot) {
   EXPECT_EQ(reply->currentText(), QStringLiteral("好贴要顶"));
 }
 
+TEST_F(ViewTest, ComboItemsFollowEveryAddAndClearInOrder) {
+  Load();
+  auto* combo = qobject_cast<QComboBox*>(W(tw::组合框1));
+  auto shown = [combo] {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+  };
+  Unit& unit = U(tw::组合框1);
+  unit.SetCurrentItem(1);
+  unit.AddItem("四");  // after the design's items
+  EXPECT_EQ(shown(),
+            (QStringList{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")}));
+  EXPECT_EQ(combo->currentIndex(), 1);
+  unit.ClearItems();
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_EQ(combo->currentIndex(), -1);
+  // Equal neighbours, so that an append cannot be told from the texts alone.
+  for (const char* item : {"甲", "甲", "乙", "甲"}) unit.AddItem(item);
+  const QString a = QStringLiteral("甲"), b = QStringLiteral("乙");
+  EXPECT_EQ(shown(), (QStringList{a, a, b, a}));
+  EXPECT_EQ(combo->currentIndex(), -1);
+  unit.SetCurrentItem(3);
+  EXPECT_EQ(combo->currentText(), a);
+}
+
 TEST_F(ViewTest, ListViewMirrorsRowsAndReportsRowsAndColumns) {
   std::vector<int> doubleRows, rightRows, headers;
   runtime->BindRoutine("OnListDouble", [&](Event&) { doubleRows.push_back(U(tw::列表1).CurrentRow()); });

@@ -214,6 +214,15 @@ void ApplyContent(Unit& unit, QWidget* widget) {
 }
 
 void ApplyComboItems(Unit& unit, QComboBox* combo) {
+  // Items change one AddItem at a time (a reply file of a thousand lines is
+  // a thousand changes): an append adds just the new item, since rebuilding
+  // the whole list for each would take the UI thread quadratic time.
+  const int count = unit.ItemCount();
+  if (count > 0 && combo->count() == count - 1 &&
+      (count == 1 || combo->itemText(count - 2) == ToQString(unit.ItemText(count - 2)))) {
+    combo->addItem(ToQString(unit.ItemText(count - 1)));
+    return;
+  }
   QStringList items;
   items.reserve(unit.ItemCount());
   for (const Text& item : unit.Items()) items << ToQString(item);
