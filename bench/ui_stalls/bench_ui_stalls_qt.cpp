@@ -33,8 +33,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kRunLimit = std::chrono::seconds(120);
 
+struct Options {
+  int runs = 5;
+  int replyLines = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const int value = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--runs") == 0) {
+      options.runs = std::max(1, value);
+    } else if (std::strcmp(argv[i], "--reply-lines") == 0) {
+      options.replyLines = std::max(0, value);
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1;
+}
+
 // One run in a child process: its figures, or false (its stderr shown).
-bool RunChild(const char* self, RunFigures& figures) {
+bool RunChild(const char* self, int replyLines, RunFigures& figures) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return false;
   char errorLog[] = "/tmp/korvane-bench-stderr-XXXXXX";
@@ -45,7 +64,8 @@ bool RunChild(const char* self, RunFigures& figures) {
   if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
   std::string selfPath = self;
   std::string flag = "--one-run";
-  char* argv[] = {selfPath.data(), flag.data(), nullptr};
+  std::string lines = std::to_string(replyLines);
+  char* argv[] = {selfPath.data(), flag.data(), lines.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -93,12 +113,12 @@ bool RunChild(const char* self, RunFigures& figures) {
 
 int main(int argc, char** argv) {
   using namespace korvane::bench;
-  if (argc == 2 && std::strcmp(argv[1], "--one-run") == 0) QtScriptedRun(argc, argv, KORVANE_PLUGIN_DIR);
-  int runs = 5;
-  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) {
-    runs = std::max(1, std::atoi(argv[2]));
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: xvfb-run -a bench_ui_stalls_qt [--runs N]\n");
+  if (argc == 3 && std::strcmp(argv[1], "--one-run") == 0) {
+    QtScriptedRun(argc, argv, KORVANE_PLUGIN_DIR, std::atoi(argv[2]));
+  }
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: xvfb-run -a bench_ui_stalls_qt [--runs N] [--reply-lines N]\n");
     return 2;
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -107,9 +127,9 @@ int main(int argc, char** argv) {
   }
   StepTable gaps, times;
   int failed = 0;
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; i < options.runs; ++i) {
     RunFigures figures;
-    if (!RunChild("/proc/self/exe", figures)) {
+    if (!RunChild("/proc/self/exe", options.replyLines, figures)) {
       ++failed;
       continue;
     }
@@ -118,8 +138,8 @@ int main(int argc, char** argv) {
     gaps.Add(gap);
     times.Add(time);
   }
-  std::printf("longest UI-thread gap per step, Qt view, %d runs of %d (target %.0f ms)\n", gaps.Runs(), runs,
-              kFrameBudgetMs);
+  std::printf("longest UI-thread gap per step, Qt view, %d runs of %d, %d reply lines (target %.0f ms)\n",
+              gaps.Runs(), options.runs, options.replyLines, kFrameBudgetMs);
   gaps.Print(stdout, /*ratio=*/true);
   std::printf("login window opened until its page had loaded\n");
   times.Print(stdout, /*ratio=*/false);

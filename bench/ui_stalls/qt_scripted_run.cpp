@@ -18,6 +18,7 @@
 #include "assistant/program_entry.h"
 #include "forms/ids.h"
 #include "forms/login_window.h"
+#include "forms/main_window.h"
 #include "platform/html/document_engine.h"
 #include "platform/qt/browser_factory.h"
 #include "platform/qt/qt_loop.h"
@@ -92,7 +93,7 @@ std::string OpenLoginWindow(Runtime& runtime, MessageLoop& loop, StallMonitor& m
 
 }  // namespace
 
-void QtScriptedRun(int argc, char** argv, const char* pluginFolder) {
+void QtScriptedRun(int argc, char** argv, const char* pluginFolder, int replyLines) {
   BenchHome home;  // before the application: the engine keeps its profile there
   // As the program does: the engine refuses its sandbox as root and has no
   // GPU under a virtual display.
@@ -102,6 +103,7 @@ void QtScriptedRun(int argc, char** argv, const char* pluginFolder) {
   QApplication app(argc, argv);
   testing::TestForum forum;
   LogInToForum(forum, home);
+  WriteReplyFile(replyLines);
 
   QtLoop loop;
   Runtime runtime(loop);
@@ -116,6 +118,7 @@ void QtScriptedRun(int argc, char** argv, const char* pluginFolder) {
   StallMonitor monitor(loop);
   StartProgram(runtime);
   if (!RunLoopUntil(loop, [&] { return MainWindowShown(view); }, 30s)) failed = "the main window never showed";
+  if (U(forms::main_window::组合框_发表回复).ItemCount() < replyLines) failed = "the reply file was not read";
   figures.emplace_back("start", monitor.LongestGapMs());
 
   if (failed.empty()) {

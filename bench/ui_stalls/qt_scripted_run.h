@@ -12,6 +12,7 @@ namespace korvane::bench {
 // loaded ("<step>.page_ms"). Ends the
 // process: with 0, or with 1 and the reason on stderr when a step did not do
 // what it stands for.
-[[noreturn]] void QtScriptedRun(int argc, char** argv, const char* pluginFolder);
+// `replyLines`: see WriteReplyFile.
+[[noreturn]] void QtScriptedRun(int argc, char** argv, const char* pluginFolder, int replyLines);
 
 }  // namespace korvane::bench

@@ -10,8 +10,10 @@
 #include "assistant/globals.h"
 #include "assistant/guide_lists.h"
 #include "assistant/profile.h"
+#include "assistant/settings.h"
 #include "forms/main_window.h"
 #include "platform/net/cookie_store.h"
+#include "platform/os/files.h"
 #include "platform/runtime/runtime.h"
 #include "test_forum.h"
 #include "web/forum_settings.h"
@@ -50,6 +52,13 @@ void LogInToForum(const testing::TestForum& forum, const BenchHome& home) {
   cookies.Add(net::Cookie{forum.MemberCookieName(), forum.MemberCookieValue(), "127.0.0.1", "/", inAMonth, false,
                           true});
   cookies.Flush();
+}
+
+void WriteReplyFile(int lines) {
+  if (lines <= 0) return;
+  Text replies;
+  for (int i = 1; i <= lines; ++i) replies += "顶一下，第" + ToText(i) + "条\r\n";
+  WriteWholeFile(ReplyFilePath(), replies);
 }
 
 bool RunLoopUntil(MessageLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -38,6 +38,10 @@ class BenchHome {
 // returning member's is after an earlier run.
 void LogInToForum(const testing::TestForum& forum, const BenchHome& home);
 
+// A reply file of `lines` canned replies in the run's documents folder, as a
+// member who imported a long list has (0 leaves the program its default).
+void WriteReplyFile(int lines);
+
 // Runs the loop until `done` holds or `limit` passes; whether it holds.
 bool RunLoopUntil(MessageLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit);
 
