@@ -13,7 +13,7 @@ namespace korvane::net {
 
 namespace {
 
-constexpr std::chrono::microseconds kWatchAwake{300};
+constexpr std::chrono::microseconds kWatchAwake{1000};
 
 // A call's work while it runs on a pool thread, until its waiter (or, for
 // an abandoned one, a later call) sees that it has ended.
@@ -87,9 +87,9 @@ WorkerOutcome RunWorkerHandlingMessages(MessageLoop& loop, std::function<void()>
     signal->Signal();
     return WorkerOutcome::NotStarted;
   }
-  // A request to a near server ends within a fraction of a millisecond:
-  // watched for awake, its end costs neither side a wake-up, and a slower
-  // one holds up the messages no longer than a sliver of a frame.
+  // A request to a near server ends within about a millisecond: watched for
+  // awake, its end costs neither side a wake-up, and a slower one holds up
+  // the messages for a sixteenth of a frame at most.
   SpinUntil([&signal] { return signal->IsSignalled(); }, kWatchAwake);
   for (;;) {
     const WaitResult result = loop.WaitForWorkerOrMessage(*signal, timeout);

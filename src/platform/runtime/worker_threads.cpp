@@ -7,7 +7,7 @@
 namespace korvane {
 
 namespace {
-constexpr std::chrono::microseconds kAwakeAfterJob{200};
+constexpr std::chrono::microseconds kAwakeAfterJob{500};
 }  // namespace
 
 bool WorkerThreads::Run(std::function<void()> job) {
