@@ -98,14 +98,16 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
 QWidget* ActivePopup() { return QApplication::activePopupWidget(); }
 
-bool WebEngineMapped() {
+bool LibraryMapped(const char* part) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
   while (std::getline(maps, line)) {
-    if (line.find("WebEngine") != std::string::npos) return true;
+    if (line.find(part) != std::string::npos) return true;
   }
   return false;
 }
+
+bool WebEngineMapped() { return LibraryMapped("WebEngine"); }
 
 bool AnyPixelNear(const QImage& image, const QRect& area, QColor colour, int tolerance) {
   const QRect r = area.intersected(image.rect());

@@ -57,7 +57,9 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 QWidget* ActiveModal();
 QWidget* ActivePopup();
 
-// Whether a library of Qt WebEngine is mapped into this process.
+// Whether a library whose path holds `part` is mapped into this process;
+// WebEngineMapped for any of Qt WebEngine's.
+bool LibraryMapped(const char* part);
 bool WebEngineMapped();
 
 // Whether any pixel of `area` in `image` is within `tolerance` of `colour`.

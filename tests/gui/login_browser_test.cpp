@@ -352,6 +352,8 @@ TEST_F(LoginBrowserTest, TheWindowShowsTheLoginFormsRegion) {
   // 372 pixels higher up, is not.
   EXPECT_TRUE(AnyPixelNear(image, QRect(20, 20, 330, 140), QColor(0, 0, 0), 60));
   EXPECT_FALSE(AnyPixelNear(image, image.rect(), QColor(0x2b, 0x7a, 0xcd), 10));
+  // Drawn in software: no GL driver was loaded for it.
+  EXPECT_FALSE(LibraryMapped("libGLX_mesa") || LibraryMapped("_dri.so"));
   if (const char* path = std::getenv("KORVANE_SCREENSHOT")) {
     QScreen* screen = QGuiApplication::primaryScreen();
     QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb") ? screen->grabWindow(0) : window->grab();

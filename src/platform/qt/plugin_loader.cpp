@@ -32,16 +32,16 @@ std::vector<std::filesystem::path> Candidates(const char* file, const std::vecto
   return found;
 }
 
-// The web engine draws through a GL context shared with the application's.
-// Qt makes that context at start when told to before the application exists,
-// which would load Mesa and start its threads in every run; the engine is
-// given one now instead, the first time it loads, and reads it then (without
-// it the engine dereferences a null context).
+// The web engine reads the application's shared GL context when it starts
+// (without one it dereferences a null pointer). It never draws through it:
+// the plugin has its view drawn by Qt Quick's software renderer, and the
+// engine then composites its pages in software too. So the context is given
+// but never created: creating it would load Mesa, start its threads and
+// compile shaders, a third of the window's first opening. Qt would make one
+// at start when told to before the application exists, in every run.
 void ShareGlContextsFromNowOn() {
   if (QOpenGLContext::globalShareContext()) return;
-  auto* context = new QOpenGLContext();  // kept for the rest of the run, as Qt's own would be
-  context->create();
-  qt_gl_set_global_share_context(context);
+  qt_gl_set_global_share_context(new QOpenGLContext());  // kept for the rest of the run
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -157,6 +158,14 @@ class WebView final : public LoginWebView {
 };
 
 }  // namespace
+
+LoginWebEnginePlugin::LoginWebEnginePlugin() {
+  // Before the engine's first view. A login page needs no GPU: drawn in
+  // software, an opening makes no GL context for its window, compiles no
+  // shaders and copies no frame into a texture, and the engine leaves the
+  // GPU alone: the shared GL context the program hands it is never created.
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 std::unique_ptr<LoginWebView> LoginWebEnginePlugin::CreateView(LoginWebViewEvents events) {
   return std::make_unique<WebView>(std::move(events));

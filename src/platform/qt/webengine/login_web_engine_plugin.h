@@ -15,6 +15,7 @@ class LoginWebEnginePlugin final : public QObject, public LoginWebEngine {
   Q_INTERFACES(korvane::LoginWebEngine)
 
  public:
+  LoginWebEnginePlugin();
   std::unique_ptr<LoginWebView> CreateView(LoginWebViewEvents events) override;
 };
 
