@@ -2,9 +2,6 @@
 
 #include "qt_scripted_run.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +19,7 @@
 #include "platform/html/document_engine.h"
 #include "platform/qt/browser_factory.h"
 #include "platform/qt/qt_loop.h"
+#include "platform/qt/qt_program.h"
 #include "platform/qt/qt_view.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/stall_monitor.h"
@@ -95,11 +93,7 @@ std::string OpenLoginWindow(Runtime& runtime, MessageLoop& loop, StallMonitor& m
 
 void QtScriptedRun(int argc, char** argv, const char* pluginFolder, int replyLines) {
   BenchHome home;  // before the application: the engine keeps its profile there
-  // As the program does: the engine refuses its sandbox as root and has no
-  // GPU under a virtual display.
-  if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
-    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
-  }
+  PrepareQtEnvironment();  // as the program does
   QApplication app(argc, argv);
   testing::TestForum forum;
   LogInToForum(forum, home);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/qt/qt_program.h"
+
 namespace korvane::testing {
 
 namespace {
@@ -24,6 +26,7 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   // As the program does, Qt::AA_ShareOpenGLContexts is left unset: the web
   // engine's plugin, loaded later, must cope without it.
+  PrepareQtEnvironment();
   new QApplication(argc, argv);  // lives for the whole test process
 }
 

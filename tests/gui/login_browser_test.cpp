@@ -1,8 +1,6 @@
 // The login browser on Qt WebEngine: LoginWindow against the loopback forum,
 // with the shared cookie store in step both ways.
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -41,10 +39,6 @@ namespace l = forms::login_window;
 class LoginBrowserTest : public GuiTest {
  protected:
   void SetUp() override {
-    // The engine refuses its sandbox as root and has no GPU under Xvfb.
-    if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
-      setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
-    }
     ASSERT_TRUE(home.isValid());
     // The shared store must never touch the developer's own cookie file.
     setenv("XDG_DATA_HOME", home.path().toUtf8().constData(), 1);

@@ -12,16 +12,26 @@
 
 namespace korvane {
 
-int RunWithQtView(int argc, char** argv, const std::function<void()>& programEntry) {
+void PrepareQtEnvironment() {
   // The login browser's engine refuses to start its sandbox as root, and
   // has no GPU under a virtual display.
   if (geteuid() == 0 && !std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
   }
+  // Nothing here draws through GL: the widgets paint in software and so does
+  // the login browser's view. Yet as the web engine starts it asks whether GL
+  // may run on threads, and the X11 platform answers by loading the GL
+  // driver (Mesa, its compiler) for a trial context: a third of the login
+  // window's first opening, and memory for the rest of the run.
+  if (!std::getenv("QT_XCB_GL_INTEGRATION")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+}
+
+int RunWithQtView(int argc, char** argv, const std::function<void()>& programEntry) {
+  PrepareQtEnvironment();
   // Qt::AA_ShareOpenGLContexts is not set: it makes the application create a
   // GL context at once (Mesa's libraries and a dozen threads, about 60 MB)
-  // for an engine that most runs never start. The engine's plugin makes the
-  // context itself when the login window first opens.
+  // for an engine that most runs never start and that draws in software.
+  // The plugin loader hands the engine the context it asks for, uncreated.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
 

@@ -6,6 +6,12 @@
 
 namespace korvane {
 
+// The environment the program's Qt runs in, set before the QApplication
+// exists, while no other thread can read the environment; what the user has
+// set stands. RunWithQtView calls it; whatever makes a QApplication of its
+// own to run the program's view calls it first too.
+void PrepareQtEnvironment();
+
 // Creates the QApplication, a QtLoop, the Runtime (made current) and a
 // QtView installed on it, then runs `programEntry` (which registers the
 // designs, loads the first window and runs the message loop through
