@@ -20,12 +20,13 @@ void FinishNetAtExit() {
 
 }  // namespace
 
-void EnsureCurlInitialised() {
+bool EnsureCurlInitialised() {
   static std::once_flag once;
   std::call_once(once, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (const CurlLibrary* curl = Curl()) curl->global_init(CURL_GLOBAL_DEFAULT);
     std::atexit(FinishNetAtExit);
   });
+  return Curl() != nullptr;
 }
 
 bool HasControlBytes(std::string_view text) {
@@ -39,9 +40,9 @@ namespace {
 
 std::optional<Text> GetPart(CURLU* url, CURLUPart part) {
   char* value = nullptr;
-  if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
+  if (Curl()->url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
   Text result(value);
-  curl_free(value);
+  Curl()->free(value);
   return result;
 }
 
@@ -66,11 +67,10 @@ std::optional<AddressParts> PartsOf(CURLU* url) {
 }  // namespace
 
 std::optional<AddressParts> SplitAddress(const Text& address) {
-  if (HasControlBytes(address)) return std::nullopt;
-  EnsureCurlInitialised();
-  CurlUrl url(curl_url());
+  if (HasControlBytes(address) || !EnsureCurlInitialised()) return std::nullopt;
+  CurlUrl url(Curl()->url());
   if (!url) return std::nullopt;
-  if (curl_url_set(url.get(), CURLUPART_URL, EscapeBlanks(address).c_str(), 0) != CURLUE_OK) {
+  if (Curl()->url_set(url.get(), CURLUPART_URL, EscapeBlanks(address).c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
   return PartsOf(url.get());
@@ -78,14 +78,14 @@ std::optional<AddressParts> SplitAddress(const Text& address) {
 
 std::optional<Text> ResolveAddress(const Text& base, const Text& location) {
   if (HasControlBytes(base) || HasControlBytes(location) || location.empty()) return std::nullopt;
-  EnsureCurlInitialised();
-  CurlUrl url(curl_url());
+  if (!EnsureCurlInitialised()) return std::nullopt;
+  CurlUrl url(Curl()->url());
   if (!url) return std::nullopt;
-  if (curl_url_set(url.get(), CURLUPART_URL, EscapeBlanks(base).c_str(), 0) != CURLUE_OK) {
+  if (Curl()->url_set(url.get(), CURLUPART_URL, EscapeBlanks(base).c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
   // Setting a relative address on a handle that holds one resolves it.
-  if (curl_url_set(url.get(), CURLUPART_URL, EscapeBlanks(location).c_str(), 0) != CURLUE_OK) {
+  if (Curl()->url_set(url.get(), CURLUPART_URL, EscapeBlanks(location).c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
   auto parts = PartsOf(url.get());

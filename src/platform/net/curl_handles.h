@@ -3,32 +3,32 @@
 // store and the transfer share. Internal to platform/net: nothing outside this
 // folder includes libcurl.
 
-#include <curl/curl.h>
-
 #include <memory>
 #include <optional>
 
+#include "platform/net/curl_library.h"
 #include "platform/text/text.h"
 
 namespace korvane::net {
 
 // curl_global_init is not thread-safe; the first transfer or store runs it
 // once, before any worker can. It is never undone: an abandoned worker may
-// still be inside libcurl while the process exits.
-void EnsureCurlInitialised();
+// still be inside libcurl while the process exits. False when libcurl cannot
+// be loaded: no handle can then be made.
+bool EnsureCurlInitialised();
 
 struct CurlEasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { Curl()->easy_cleanup(handle); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
 struct CurlListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl()->slist_free_all(list); }
 };
 using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
 struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { Curl()->url_cleanup(url); }
 };
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 

@@ -54,34 +54,35 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlMultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  void operator()(CURLM* multi) const { Curl()->multi_cleanup(multi); }
 };
 
 // curl_easy_perform, except that a cancellable transfer looks at its flag
 // every 100 ms: libcurl's own progress calls come only about once a second
 // while a server is silent, too slow for a waiter that gave up.
 CURLcode Perform(CURL* curl, const std::atomic<bool>* cancel) {
-  if (cancel == nullptr) return curl_easy_perform(curl);
-  std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return curl_easy_perform(curl);
+  const CurlLibrary& lib = *Curl();
+  if (cancel == nullptr) return lib.easy_perform(curl);
+  std::unique_ptr<CURLM, CurlMultiDeleter> multi(lib.multi_init());
+  if (!multi || lib.multi_add_handle(multi.get(), curl) != CURLM_OK) return lib.easy_perform(curl);
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+    if (lib.multi_perform(multi.get(), &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+      while (CURLMsg* message = lib.multi_info_read(multi.get(), &left)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
       }
       break;
     }
     if (cancel->load(std::memory_order_relaxed)) break;
-    curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+    lib.multi_poll(multi.get(), nullptr, 0, 100, nullptr);
   }
-  curl_multi_remove_handle(multi.get(), curl);
+  lib.multi_remove_handle(multi.get(), curl);
   return result;
 }
 
@@ -115,6 +116,10 @@ long Millis(Clock::duration d) {
 
 Response Transfer(const Request& request) {
   Response response;
+  if (!EnsureCurlInitialised()) {
+    response.error = "libcurl.so.4 cannot be loaded";
+    return response;
+  }
   auto parts = SplitAddress(request.url);
   if (!parts) {
     response.error = "not an http or https address";
@@ -125,8 +130,8 @@ Response Transfer(const Request& request) {
     response.error = "invalid request";
     return response;
   }
-  EnsureCurlInitialised();
-  CurlEasy easy(curl_easy_init());
+  const CurlLibrary& lib = *Curl();
+  CurlEasy easy(lib.easy_init());
   if (!easy) {
     response.error = "libcurl could not start";
     return response;
@@ -156,49 +161,49 @@ Response Transfer(const Request& request) {
     state.maxBody = request.maxBodyBytes;
     state.cancel = request.cancel;
 
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for DNS
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, Millis(remaining)));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+    lib.easy_reset(curl);
+    lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for DNS
+    lib.easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, Millis(remaining)));
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      std::max(1L, std::min(Millis(remaining), Millis(request.connectTimeout))));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+    lib.easy_setopt(curl, CURLOPT_USERAGENT,
                      request.agent.empty() ? kBrowserAgent : request.agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    lib.easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (request.proxy) {
       // An empty proxy also keeps libcurl from reading http_proxy and friends.
       const bool direct = RemoveAllSpaces(*request.proxy).empty() || parts->secure();
-      curl_easy_setopt(curl, CURLOPT_PROXY, direct ? "" : request.proxy->c_str());
+      lib.easy_setopt(curl, CURLOPT_PROXY, direct ? "" : request.proxy->c_str());
     }
     if (!request.user.empty() && parts->host == originalHost) {
-      curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
-      curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+      lib.easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
+      lib.easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+      lib.easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
 
     const Text upper = ToUpperCase(method);
     const char* bodyData = body.empty() ? "" : reinterpret_cast<const char*>(body.data());
     if (upper == "GET") {
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (upper == "HEAD") {
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      lib.easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (upper == "POST" || !body.empty()) {
-      curl_easy_setopt(curl, CURLOPT_POST, 1L);
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+      lib.easy_setopt(curl, CURLOPT_POST, 1L);
+      lib.easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
+      lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
     if (method != upper || (upper != "GET" && upper != "HEAD" && upper != "POST")) {
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());  // the verb as written
+      lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());  // the verb as written
     }
 
     std::vector<Text> lines = HeaderLines(request.headers, bodyDropped);
@@ -210,16 +215,16 @@ Response Transfer(const Request& request) {
     if (body.empty() && !HasHeader(lines, "content-type:")) lines.push_back("Content-Type:");
     curl_slist* rawList = nullptr;
     for (const Text& line : lines) {
-      curl_slist* grown = curl_slist_append(rawList, line.c_str());
+      curl_slist* grown = lib.slist_append(rawList, line.c_str());
       if (grown == nullptr) {
-        curl_slist_free_all(rawList);
+        lib.slist_free_all(rawList);
         response.error = "out of memory";
         return response;
       }
       rawList = grown;
     }
     CurlList headerList(rawList);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+    lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
 
     const CURLcode code = Perform(curl, request.cancel);
     const HeaderBlock& headers = state.headers;
@@ -245,7 +250,7 @@ Response Transfer(const Request& request) {
     }
     if (code != CURLE_OK) {
       response.error = request.cancel != nullptr && request.cancel->load() ? Text("cancelled")
-                                                                            : Text(curl_easy_strerror(code));
+                                                                            : Text(lib.easy_strerror(code));
       return response;
     }
     const int status = headers.status;
