@@ -1,11 +1,9 @@
 #include "platform/qt/qt_view.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -16,6 +14,7 @@
 
 #include <set>
 
+#include "platform/media/icon.h"
 #include "platform/qt/file_filter.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/plugin_loader.h"
@@ -55,14 +54,8 @@ namespace {
 
 QIcon IconFromIco(const ByteSet& bytes) {
   QIcon icon;
-  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "ico");
-  const int count = std::max(reader.imageCount(), 1);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && !reader.jumpToImage(i)) break;
-    const QImage image = reader.read();
+  for (const Picture& picture : DecodeIcon(bytes)) {
+    const QImage image = ToQImage(picture);
     if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
   }
   if (icon.isNull()) {

@@ -283,7 +283,10 @@ void BrowserHost::Adopt(QWidget* engineWidget) {
 
 QImage DecodeImage(const ByteSet& bytes) {
   if (bytes.empty()) return {};
-  const Picture picture = DecodePicture(bytes);
+  return ToQImage(DecodePicture(bytes));
+}
+
+QImage ToQImage(const Picture& picture) {
   if (picture.Empty()) return {};
   QImage image(picture.width, picture.height, QImage::Format_ARGB32);
   if (image.isNull()) return {};

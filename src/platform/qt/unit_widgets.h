@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/media/picture.h"
 #include "platform/runtime/unit.h"
 
 namespace korvane {
@@ -44,6 +45,7 @@ class BrowserHost : public QWidget {
 
 // A decoded picture, empty when the bytes are no picture.
 QImage DecodeImage(const ByteSet& bytes);
+QImage ToQImage(const Picture& picture);
 
 // Where a PageControl's tab strip goes. The designs do not say; the form data
 // put it where the units laid over the control leave room for it: a list
