@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/net/curl_opening.h"
+
 namespace korvane::net {
 
 std::optional<CurlLibrary> OpenCurlLibrary(const char* file) {
@@ -22,7 +24,10 @@ std::optional<CurlLibrary> OpenCurlLibrary(const char* file) {
 }
 
 const CurlLibrary* Curl() {
-  static const std::optional<CurlLibrary> library = OpenCurlLibrary("libcurl.so.4");
+  static const std::optional<CurlLibrary> library = [] {
+    WaitUntilCurlMayOpen();
+    return OpenCurlLibrary("libcurl.so.4");
+  }();
   return library ? &*library : nullptr;
 }
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <cstdlib>
 
+#include "platform/net/curl_opening.h"
 #include "platform/qt/qt_loop.h"
 #include "platform/qt/qt_view.h"
 #include "platform/runtime/runtime.h"
@@ -34,6 +36,13 @@ int RunWithQtView(int argc, char** argv, const std::function<void()>& programEnt
   // The plugin loader hands the engine the context it asks for, uncreated.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
+
+  // Requests started while the first window is made wait to open libcurl
+  // until the loop first goes idle, the window then shown.
+  net::HoldCurlOpening();
+  QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+      [] { net::ReleaseCurlOpening(); }, Qt::SingleShotConnection);
 
   QtLoop loop;
   Runtime runtime(loop);
