@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 #include "platform/net/curl_opening.h"
 
 namespace korvane::net {
@@ -24,10 +26,12 @@ std::optional<CurlLibrary> OpenCurlLibrary(const char* file) {
 }
 
 const CurlLibrary* Curl() {
-  static const std::optional<CurlLibrary> library = [] {
-    WaitUntilCurlMayOpen();
-    return OpenCurlLibrary("libcurl.so.4");
-  }();
+  // The wait stays outside the one-time opening: a worker waiting there
+  // would hold up the thread that holds the opening back, and may open it.
+  static std::atomic<bool> opened{false};
+  if (!opened.load(std::memory_order_acquire)) WaitUntilCurlMayOpen();
+  static const std::optional<CurlLibrary> library = OpenCurlLibrary("libcurl.so.4");
+  opened.store(true, std::memory_order_release);
   return library ? &*library : nullptr;
 }
 
