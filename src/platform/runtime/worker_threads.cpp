@@ -23,6 +23,7 @@ bool WorkerThreads::Run(std::function<void()> job) {
     threads_.emplace_back([this] { Serve(); });
   } catch (const std::system_error&) {
     jobs_.pop_back();
+    queued_.store(jobs_.size(), std::memory_order_release);
     return false;
   }
   ++idle_;  // free from its start: a thread not yet running is not busy
