@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "resources/little_endian.h"
+#include "platform/text/little_endian.h"
 #include "resources/resources.h"
 
 namespace korvane {

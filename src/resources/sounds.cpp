@@ -7,7 +7,7 @@
 #include <functional>
 #include <numbers>
 
-#include "resources/little_endian.h"
+#include "platform/text/little_endian.h"
 #include "resources/resources.h"
 
 namespace korvane {

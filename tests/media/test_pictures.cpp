@@ -8,7 +8,7 @@
 #include <csetjmp>
 #include <stdexcept>
 
-#include "resources/little_endian.h"
+#include "platform/text/little_endian.h"
 
 namespace korvane::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/media/wave.h"
-#include "resources/little_endian.h"
+#include "platform/text/little_endian.h"
 
 namespace korvane {
 namespace {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/media/decoders.h"
+#include "platform/text/little_endian.h"
 
 namespace korvane {
 
@@ -18,25 +19,19 @@ constexpr std::size_t kDirectorySize = 6;
 constexpr std::size_t kEntrySize = 16;
 constexpr std::size_t kInfoHeaderSize = 40;
 
-std::uint32_t U16(const std::uint8_t* p) { return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8; }
-std::uint32_t U32(const std::uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
-void PutU32(ByteSet& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 std::size_t Stride(std::int64_t width, int bits) {
   return static_cast<std::size_t>((width * bits + 31) / 32 * 4);
 }
 
 Picture DecodeDib(const std::uint8_t* data, std::size_t size) {
   if (size < kInfoHeaderSize) return {};
-  const std::uint32_t headerSize = U32(data);
+  const std::uint32_t headerSize = ReadU32(data);
   if (headerSize < kInfoHeaderSize || headerSize > size) return {};
-  const std::int32_t width = static_cast<std::int32_t>(U32(data + 4));
-  const std::int32_t doubledHeight = static_cast<std::int32_t>(U32(data + 8));
-  const int bits = static_cast<int>(U16(data + 14));
-  const std::uint32_t compression = U32(data + 16);
-  const std::uint32_t coloursUsed = U32(data + 32);
+  const std::int32_t width = static_cast<std::int32_t>(ReadU32(data + 4));
+  const std::int32_t doubledHeight = static_cast<std::int32_t>(ReadU32(data + 8));
+  const int bits = static_cast<int>(ReadU16(data + 14));
+  const std::uint32_t compression = ReadU32(data + 16);
+  const std::uint32_t coloursUsed = ReadU32(data + 32);
   if (doubledHeight <= 0 || doubledHeight % 2 != 0 || bits <= 0 || bits > 32) return {};
   const std::int32_t height = doubledHeight / 2;
   if (!media_detail::DimensionsAllowed(width, height)) return {};
@@ -97,17 +92,17 @@ Picture DecodeEntry(const std::uint8_t* data, std::size_t size) {
 
 std::vector<Picture> DecodeIcon(const ByteSet& bytes) {
   std::vector<Picture> pictures;
-  if (bytes.size() < kDirectorySize || U16(bytes.data()) != 0) return pictures;
+  if (bytes.size() < kDirectorySize || ReadU16(bytes.data()) != 0) return pictures;
   // 1: icons, 2: cursors (a hot spot where an icon has planes and depth).
-  const std::uint32_t type = U16(bytes.data() + 2);
+  const std::uint32_t type = ReadU16(bytes.data() + 2);
   if (type != 1 && type != 2) return pictures;
-  const std::size_t count = U16(bytes.data() + 4);
+  const std::size_t count = ReadU16(bytes.data() + 4);
   if (count > (bytes.size() - kDirectorySize) / kEntrySize) return pictures;
   try {
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* entry = bytes.data() + kDirectorySize + i * kEntrySize;
-      const std::size_t length = U32(entry + 8);
-      const std::size_t offset = U32(entry + 12);
+      const std::size_t length = ReadU32(entry + 8);
+      const std::size_t offset = ReadU32(entry + 12);
       if (offset > bytes.size() || length > bytes.size() - offset) continue;
       Picture picture = DecodeEntry(bytes.data() + offset, length);
       if (!picture.Empty()) pictures.push_back(std::move(picture));

@@ -169,9 +169,9 @@ Response Transfer(const Request& request) {
     lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, Millis(remaining)));
     lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     std::max(1L, std::min(Millis(remaining), Millis(request.connectTimeout))));
+                    std::max(1L, std::min(Millis(remaining), Millis(request.connectTimeout))));
     lib.easy_setopt(curl, CURLOPT_USERAGENT,
-                     request.agent.empty() ? kBrowserAgent : request.agent.c_str());
+                    request.agent.empty() ? kBrowserAgent : request.agent.c_str());
     lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     lib.easy_setopt(curl, CURLOPT_HEADERDATA, &state);
