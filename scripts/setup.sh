@@ -11,7 +11,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev
   libcpp-httplib-dev
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev libqt6svg6
-  xvfb xauth fonts-wqy-microhei
+  xvfb xauth fonts-wqy-microhei fonts-arphic-uming
   w3m
   desktop-file-utils
 )

@@ -22,6 +22,7 @@ namespace korvane {
 namespace {
 
 constexpr int kDefaultFontPixels = 12;
+const Text kSimSun = "SimSun";
 // Room a tab strip needs, for telling whether a unit covers it.
 constexpr int kTabStripHeight = 22;
 constexpr int kTabStripWidth = 200;
@@ -242,11 +243,26 @@ void ApplyComboSelection(Unit& unit, QComboBox* combo) {
 
 QFont UnitFont(const Font& font) {
   QStringList families;
-  families << (font.name.empty() ? QStringLiteral("SimSun") : ToQString(font.name));
+  const bool simSun = font.name.empty() || font.name == kSimSun;
+  if (simSun) {
+    // SimSun sets Latin letters and blanks at exactly half a Chinese
+    // character, and the designs count on it: a caption's runs of blanks make
+    // the gaps that number boxes and links sit in. These faces keep those
+    // metrics; a proportional one narrows every blank and moves every glyph
+    // after it. They are named, not left to fontconfig, which answers a
+    // missing SimSun with whatever serif face it has.
+    families << QStringLiteral("SimSun") << QStringLiteral("AR PL UMing CN") << QStringLiteral("WenQuanYi Zen Hei Mono");
+  } else {
+    families << ToQString(font.name);
+  }
   families << QStringLiteral("Microsoft YaHei") << QStringLiteral("WenQuanYi Micro Hei")
            << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("Droid Sans Fallback");
   QFont qfont;
   qfont.setFamilies(families);
+  // Like SimSun, these faces carry drawn bitmaps for the small sizes, used
+  // only without antialiasing; their thin outlines antialiased at 12 pixels
+  // fade to pale strokes (white digits on the orange boxes barely show).
+  if (simSun) qfont.setStyleStrategy(QFont::NoAntialias);
   qfont.setPixelSize(font.pixelSize > 0 ? font.pixelSize : kDefaultFontPixels);
   qfont.setBold(font.bold);
   return qfont;

@@ -13,8 +13,9 @@ namespace korvane {
 class BrowserWidgetSource;
 
 // The font a unit is drawn with: its design font, or the platform's default
-// unit font (12-pixel SimSun); the Chinese faces fall back to an installed
-// CJK face.
+// unit font (12-pixel SimSun). Where SimSun is missing a face with its
+// metrics stands in (AR PL UMing CN); other Chinese faces fall back to an
+// installed CJK face.
 QFont UnitFont(const Font& font);
 
 // A PicBox: its picture at the top-left corner on its back colour; as the
