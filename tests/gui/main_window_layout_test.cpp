@@ -1,12 +1,20 @@
-// MainWindow as a member sees it: the labels' glyphs stand where the
-// layout's blanks put them.
+// MainWindow as a member sees it: in each of the window's five sizes, the
+// unit under the mouse where a unit is drawn is that unit, and the labels'
+// glyphs stand where the layout's blanks put them. Tests that send events to
+// a widget directly pass also when another widget covers it; these look up
+// what is found at the point on the window instead.
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "forms/main_window.h"
 #include "gui_fixture.h"
@@ -16,6 +24,33 @@ namespace korvane::testing {
 namespace {
 
 namespace m = forms::main_window;
+
+// The window's five sizes.
+constexpr QSize kSizes[] = {{501, 369}, {501, 396}, {501, 688}, {998, 369}, {998, 688}};
+
+// Overlaps of shown units that the design makes on purpose; at a probe of
+// either unit the other may be found. The start-up's loading label stands in
+// the link bar over two links until the first lists have loaded; the "▁" link
+// lies in the lower edge of the rank tabs' strip and shows below it.
+const std::map<UnitId, std::vector<UnitId>> kDesignedOverlaps = {
+    {m::标签_读贴.unit, {m::超级链接框_积分5.unit, m::超级链接框_积分14.unit}},
+    {m::高级选择夹1.unit, {m::超级链接框_积分21.unit}},
+};
+
+bool DesignedOverlap(UnitId a, UnitId b) {
+  for (const auto& [cover, covered] : kDesignedOverlaps) {
+    for (UnitId c : covered) {
+      if ((a == cover && b == c) || (a == c && b == cover)) return true;
+    }
+  }
+  return false;
+}
+
+// A point where a member sees a unit, in the window's client coordinates.
+struct Probe {
+  std::string what;  // "centre", "tab 查看", "glyph 分"
+  QPoint at;
+};
 
 class MainWindowLayoutTest : public GuiTest {
  protected:
@@ -51,7 +86,93 @@ class MainWindowLayoutTest : public GuiTest {
     if (unit.Design().parent != kWindowUnit) rect.translate(ClientRect(*Main().FindUnit(unit.Design().parent)).topLeft());
     return rect;
   }
+
+  // Where a member sees the unit: each tab of a tab control (the list laid
+  // over its pages hides the rest), each glyph of a label (frames hold other
+  // units in their gaps), else the centre.
+  std::vector<Probe> ProbesOf(const Unit& unit) {
+    QWidget* widget = W(unit.Ref());
+    QRect rect = ClientRect(unit);
+    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+      std::vector<Probe> probes;
+      const QTabBar* bar = tabs->tabBar();
+      for (int i = 0; i < bar->count(); ++i) {
+        probes.push_back({"tab " + bar->tabText(i).toStdString(), bar->mapTo(Top(), bar->tabRect(i).center())});
+      }
+      return probes;
+    }
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (unit.Type() == UnitType::Label && label && !label->text().isEmpty()) return GlyphsOf(label, rect);
+    // A combo box's design height includes its dropped list.
+    if (unit.Type() == UnitType::ComboBox) rect.setHeight(std::min(rect.height(), widget->height()));
+    return {{"centre", rect.center()}};
+  }
+
+  // Measured with the font the label really uses, from where the design puts
+  // the label: the glyphs of its first line, blanks left out.
+  std::vector<Probe> GlyphsOf(QLabel* label, const QRect& rect) {
+    const QFontMetrics fm(label->font());
+    const QString text = label->text();
+    const QRect line = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
+                                           QSize(fm.horizontalAdvance(text), fm.height()), QRect(QPoint(), rect.size()));
+    std::vector<Probe> probes;
+    for (int i = 0; i < text.size(); ++i) {
+      const int left = line.left() + fm.horizontalAdvance(text.left(i));
+      const int middle = left + fm.horizontalAdvance(text.at(i)) / 2;
+      if (middle >= rect.width()) break;
+      if (text.at(i).isSpace()) continue;
+      probes.push_back({"glyph " + QString(text.at(i)).toStdString(),
+                        rect.topLeft() + QPoint(middle, line.top() + fm.height() / 2)});
+    }
+    return probes;
+  }
+
+  // The unit whose widget (or a widget inside it) is at the point.
+  const Unit* FoundAt(QPoint at) {
+    for (QWidget* w = Top()->childAt(at); w && w != Top(); w = w->parentWidget()) {
+      for (const auto& unit : Main().Units()) {
+        if (W(unit->Ref()) == w) return unit.get();
+      }
+    }
+    return nullptr;
+  }
+
+  // Every probe of every unit the design shows, at every size. A shown cover
+  // is expected at each probe inside it.
+  void ExpectEveryUnitFoundWhereItIsDrawn(const std::vector<UnitRef>& covers) {
+    for (const QSize size : kSizes) {
+      Resize(size);
+      const QRect client = Top()->rect();
+      for (const auto& unit : Main().Units()) {
+        if (!unit->Design().visible || !W(unit->Ref())) continue;
+        for (const Probe& probe : ProbesOf(*unit)) {
+          if (!client.contains(probe.at)) continue;
+          const Unit* expected = unit.get();
+          for (UnitRef cover : covers) {
+            if (ClientRect(U(cover)).contains(probe.at)) expected = &U(cover);
+          }
+          const Unit* found = FoundAt(probe.at);
+          if (found == expected) continue;
+          if (found && expected == unit.get() && DesignedOverlap(unit->Ref().unit, found->Ref().unit)) continue;
+          ADD_FAILURE() << size.width() << " x " << size.height() << ": " << GbkToUtf8(unit->Name()) << " "
+                        << probe.what << " at (" << probe.at.x() << ", " << probe.at.y() << ") finds "
+                        << (found ? GbkToUtf8(found->Name()) : std::string("nothing")) << ", not "
+                        << GbkToUtf8(expected->Name());
+        }
+      }
+    }
+  }
 };
+
+TEST_F(MainWindowLayoutTest, EveryShownUnitIsFoundWhereItIsDrawnInEverySize) {
+  ExpectEveryUnitFoundWhereItIsDrawn({});
+}
+
+TEST_F(MainWindowLayoutTest, ShownCoversTakeTheStripAndThePagerInEverySize) {
+  U(m::透明标签1).SetVisible(true);
+  U(m::透明标签2).SetVisible(true);
+  ExpectEveryUnitFoundWhereItIsDrawn({m::透明标签1, m::透明标签2});
+}
 
 TEST_F(MainWindowLayoutTest, SettingsRowReadsAroundItsNumberBoxes) {
   // 限制[60]分 成功[10]次 体息[8]分: each word ends before its box and the

@@ -20,6 +20,7 @@
 #include "platform/qt/plugin_loader.h"
 #include "platform/qt/sound_output.h"
 #include "platform/qt/unit_input.h"
+#include "platform/qt/unit_stacking.h"
 #include "platform/qt/unit_widgets.h"
 #include "platform/qt/window_widget.h"
 #include "platform/runtime/input.h"
@@ -176,6 +177,7 @@ void QtView::WindowLoaded(Window& window) {
       ApplyWindowProperty(view, self, p);
     }
     for (const auto& unit : window.Units()) CreateUnitWidget(view, *unit);
+    StackUnitWidgets(window, view.widgets);
   }
 
   // Shown once the loading code (Created and the handlers after it) has had
