@@ -78,7 +78,7 @@ WindowDesign Build() {
       UnitBuilder(超级链接框_积分16, "超级链接框_积分16", {883, 319, 31, 14}).Caption("本月").On(E::LeftButtonDown, "ShowMonthRankList"),
       UnitBuilder(超级链接框_积分17, "超级链接框_积分17", {914, 319, 32, 14}).Caption("今日").On(E::LeftButtonDown, "ShowTodayRankList"),
       UnitBuilder(超级链接框_积分18, "超级链接框_积分18", {947, 319, 39, 14}).Caption("全部").On(E::LeftButtonDown, "ShowAllRankList"),
-      UnitBuilder(标签_读贴2, "标签_读贴2", {513, 279, 471, 23}).Hidden().Caption("读贴中…"),
+      UnitBuilder(标签_读贴2, "标签_读贴2", {513, 279, 471, 23}).Hidden().Caption("读贴中…").Flags(kLaidOver),
       UnitBuilder(透明标签2, "透明标签2", {504, 248, 496, 32}).Hidden(),
       UnitBuilder(时钟1, "时钟1", {}).Interval(1000).On(E::TimerTick, "TickClock"),
       UnitBuilder(时钟2, "时钟2", {}).On(E::TimerTick, "BlinkTitle"),
@@ -95,7 +95,7 @@ WindowDesign Build() {
           .Caption("积分")
           .Address(CreditShowLink),
       PanelLink(标签6, "标签6", {165, 3, 48, 24}, "签到", "SignInFromLabel").Flags(kHandCursor),
-      UnitBuilder(标签_读贴, "标签_读贴", {212, 3, 78, 24}).In(图片框1).Caption("读贴中…"),
+      UnitBuilder(标签_读贴, "标签_读贴", {212, 3, 78, 24}).In(图片框1).Caption("读贴中…").Flags(kLaidOver),
       PanelLink(超级链接框_积分5, "超级链接框_积分5", {214, 3, 47, 24}, "我的贴子", "ToggleListArea"),
       PanelLink(超级链接框_积分14, "超级链接框_积分14", {264, 3, 27, 24}, "排行", "ToggleMainWindowWidth"),
       PanelLink(超级链接框_积分4, "超级链接框_积分4", {292, 3, 35, 24}, "设置", "ToggleSettingsArea"),
@@ -140,7 +140,7 @@ WindowDesign Build() {
       PanelLink(超级链接框_积分6, "超级链接框_积分6", {209, 322, 26, 24}, "我的", "ShowMyThreads"),
       UnitBuilder(标签_读贴5, "标签_读贴5", {253, 322, 59, 24}).In(图片框1).Caption("共0条"),
       PanelLink(超级链接框_积分13, "超级链接框_积分13", {317, 322, 43, 24}, "上一页", "ShowPreviousThreadPage"),
-      UnitBuilder(标签_读贴1, "标签_读贴1", {359, 322, 83, 24}).In(图片框1).Hidden().Caption("读贴中…"),
+      UnitBuilder(标签_读贴1, "标签_读贴1", {359, 322, 83, 24}).In(图片框1).Hidden().Caption("读贴中…").Flags(kLaidOver),
       UnitBuilder(标签5, "标签5", {363, 322, 76, 24}).In(图片框1).Caption("共1页,第1页")
           .On(E::DoubleClicked, "LoadAllThreadPages"),
       PanelLink(超级链接框_积分12, "超级链接框_积分12", {443, 322, 42, 24}, "下一页", "ShowNextThreadPage"),
@@ -164,7 +164,8 @@ WindowDesign Build() {
           .In(图片框1)
           .Hidden()
           .Caption("正在读贴中……")
-          .FontOf(kYaHei, 19, true),
+          .FontOf(kYaHei, 19, true)
+          .Flags(kLaidOver),
       UnitBuilder(组合框_发表回复, "组合框_发表回复", {503, 301, 153, 20})
           .In(图片框1)
           .Flags(kEditable | kAcceptsDrops)

@@ -174,6 +174,29 @@ TEST_F(MainWindowLayoutTest, ShownCoversTakeTheStripAndThePagerInEverySize) {
   ExpectEveryUnitFoundWhereItIsDrawn({m::透明标签1, m::透明标签2});
 }
 
+TEST_F(MainWindowLayoutTest, ShownLoadingMarksAreDrawnOverWhatTheyCoverAndLetItsClicksThrough) {
+  // "读贴中…" over the link bar, the page label and the rank list's foot, and
+  // "正在读贴中……" over the reading box: each is drawn in front of every unit
+  // it overlaps, and a click there still reaches the unit under it.
+  for (UnitRef mark : {m::标签_读贴1, m::标签_读贴2, m::标签_发表读贴}) U(mark).SetVisible(true);
+  Resize({998, 688});
+  for (UnitRef mark : {m::标签_读贴, m::标签_读贴1, m::标签_读贴2, m::标签_发表读贴}) {
+    QWidget* over = W(mark);
+    const QObjectList& siblings = over->parentWidget()->children();
+    for (const auto& unit : Main().Units()) {
+      QWidget* under = W(unit->Ref());
+      if (!under || under == over || under->parentWidget() != over->parentWidget() ||
+          !under->geometry().intersects(over->geometry()) || !unit->Design().visible) {
+        continue;
+      }
+      SCOPED_TRACE(GbkToUtf8(U(mark).Name()) + " over " + GbkToUtf8(unit->Name()));
+      EXPECT_GT(siblings.indexOf(over), siblings.indexOf(under));
+      const QPoint centre = ClientRect(*unit).intersected(ClientRect(U(mark))).center();
+      EXPECT_NE(FoundAt(centre), &U(mark));
+    }
+  }
+}
+
 TEST_F(MainWindowLayoutTest, SettingsRowReadsAroundItsNumberBoxes) {
   // 限制[60]分 成功[10]次 体息[8]分: each word ends before its box and the
   // glyph after the gap starts beyond it.

@@ -40,6 +40,7 @@ enum UnitFlag : unsigned {
   kTabStop = 1u << 8,
   kSilent = 1u << 9,        // WebBrowser shows no dialogs of its own
   kAcceptsDrops = 1u << 10,
+  kLaidOver = 1u << 11,     // a loading mark laid over the units it overlaps
 };
 
 struct UnitDesign {
