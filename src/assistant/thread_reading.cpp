@@ -22,6 +22,9 @@ void OpenFromRightClick(int selector) {
   if (AutoReplyRunning) return;
   Unit& list = U(ListOf(selector));
   if (list.CurrentRow() == -1) list.SetCurrentRow(0);
+  // A list without rows (a ranking that timed out) has nothing to open: the
+  // empty link would blank the thread being read and leave its label on.
+  if (list.CurrentRow() == -1) return;
   OpenSelectedThread(selector);
 }
 

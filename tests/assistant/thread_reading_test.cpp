@@ -116,6 +116,21 @@ TEST_F(ThreadReading, ARightClickOpensTheRowAndShowsTheReadingArea) {
   EXPECT_EQ(Reader().navigations.size(), 1u);
 }
 
+TEST_F(ThreadReading, ARightClickOnAListWithoutRowsLeavesTheThreadBeingRead) {
+  FillLists(0, 1);  // the rank list empty, as a ranking that timed out leaves it
+  input::MouseDown(U(mw::超级列表框_贴子), input::Button::Right);
+  Reader().Show("豆瓣网邮件分享正文分享到:  QQ好友和群");
+  ViewerLoadCount = 0;
+  for (int i = 0; i < 3; ++i) Reader().Complete();
+  ASSERT_EQ(U(mw::编辑框_读贴).Content(), "正文");
+
+  input::MouseDown(U(mw::超级列表框_看贴), input::Button::Right);
+  EXPECT_EQ(Reader().navigations, std::vector<Text>{"http://f/thread-t0-1-1.html"});
+  EXPECT_EQ(U(mw::编辑框_读贴).Content(), "正文");
+  EXPECT_FALSE(U(mw::标签_发表读贴).Visible());
+  EXPECT_EQ(CurrentThreadId, "t0");
+}
+
 TEST_F(ThreadReading, TheThirdCountedEventReadsTheThreadAndPicksAReply) {
   FillLists(0, 1);
   input::MouseDown(U(mw::超级列表框_贴子), input::Button::Right);
