@@ -5,6 +5,7 @@
 #include "platform/os/shell.h"
 #include "platform/runtime/runtime.h"
 #include "web/page_text_reader.h"
+#include "web/url.h"
 
 namespace korvane {
 
@@ -43,7 +44,9 @@ int FindTitleRow(const Unit& list, const Text& title) {
 
 }  // namespace
 
-Text ThreadId(const Text& link) { return TextBetween(link, "-", "-"); }
+// Only the last path segment ("thread-47-1-1.html") is read: a forum's host
+// may hold a "-" of its own.
+Text ThreadId(const Text& link) { return TextBetween(UrlLastSegment(link), "-", "-"); }
 
 void OpenSelectedThread(int selector) {
   const UnitRef listRef = ListOf(selector);

@@ -11,13 +11,24 @@ namespace {
 namespace mw = forms::main_window;
 using namespace std::chrono_literals;
 
-TEST(ThreadIdRule, IsTheTextBetweenTheFirstTwoDashes) {
+TEST(ThreadIdRule, IsTheTextBetweenTheFirstTwoDashesOfTheLastPathSegment) {
   const std::pair<Text, Text> cases[] = {
       {"http://f/thread-1234-1-1.html", "1234"},
       {"http://f/thread.html", ""},
       {"http://f/thread-1234.html", ""},
-      {"http://my-forum.example/thread-1234-1-1.html", "forum.example/thread"},
+      // Dashes of the host, its port or an earlier segment are not the id's.
+      {"http://my-forum.example/thread-1234-1-1.html", "1234"},
+      {"https://a-b-c.example:8080/thread-47-2-1.html", "47"},
+      {"http://my-forum.example/bbs/thread-47-2-1.html", "47"},
+      {"http://f/old-forum/thread-47-1-1.html", "47"},
+      {"http://my-forum.example/forum.php?mod=viewthread&tid=47", ""},
+      {"http://my-forum.example", ""},
+      // Nor those of a query or a fragment.
+      {"http://f/thread-5-1-1.html?from=a-b-c", "5"},
+      {"http://f/thread-5-1-1.html#pid-6-7", "5"},
+      // A link without a scheme is a path.
       {" thread-12-1", "12"},
+      {"thread-12-1-1.html", "12"},
       {"", ""},
   };
   for (const auto& [link, id] : cases) EXPECT_EQ(ThreadId(link), id) << link;
