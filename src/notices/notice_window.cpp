@@ -59,7 +59,7 @@ void ShowMentionNotices() { ShowPostNoticeView("提到"); }
 void SwitchNoticeTab() {
   // The fetch tabs wait for the forum while other handlers run, the member's
   // next tab switch among them. That switch is the newer choice and serves
-  // its tab itself: this one ends after a wait that it ran into.
+  // its own tab; this one ends when its wait is over.
   NoticeFill::Begin();
   const NoticeFill fill;
   if (CurrentTab() == 0) ShowViewerPage("贴子");
@@ -74,7 +74,8 @@ void SwitchNoticeTab() {
 
 void CountNoticePageLoads() {
   // Every completed frame counts, whichever page it belongs to; the third
-  // parses whatever the viewer shows, by the tab that is current now.
+  // parses whatever the viewer shows, by the tab that is current now, unless
+  // the member has chosen again since the viewer was sent to its page.
   if (++NoticeViewerLoadCount < 3) return;
   NoticeViewerLoadCount = 0;
   if (g_viewerFill.Stale()) return;

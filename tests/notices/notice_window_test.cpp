@@ -240,7 +240,8 @@ TEST_F(NoticeWindowWaits, AFetchThatReturnsAfterTheWindowClosedTouchesNothing) {
 // The member picks a tab while another tab's fill waits for the forum: the
 // newest choice fills the list, whatever the order in which the pages come.
 TEST_F(NoticeWindowWaits, TheNewestChoiceFillsTheListWhateverTheOrderOfTheLatePages) {
-  const std::vector<Text> messages = {"tom对您说:你好，周末一起去爬山吗？ 记得带水。", "阿飞对您说:资源收到了，谢谢！"};
+  const std::vector<Text> messages = {"tom对您说:你好，周末一起去爬山吗？ 记得带水。",
+                                     "阿飞对您说:资源收到了，谢谢！"};
   const char* pmPage = "/home.php?mod=space&do=pm";
   const char* creditLog = "/home.php?mod=spacecp&ac=credit&op=log";
   const char* creditBase = "/home.php?mod=spacecp&ac=credit&op=base";
