@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--utf8") {
       state.utf8 = true;
     } else if (arg == "--slow" && i + 1 < argc) {
-      const std::string spec = argv[++i];
-      const std::size_t equals = spec.rfind('=');
+      const std::string slow = argv[++i];
+      const std::size_t equals = slow.rfind('=');
       if (equals == std::string::npos) return Usage();
       char* end = nullptr;
-      const long milliseconds = std::strtol(spec.c_str() + equals + 1, &end, 10);
+      const long milliseconds = std::strtol(slow.c_str() + equals + 1, &end, 10);
       if (*end != '\0' || milliseconds < 0 || milliseconds > 600000) return Usage();
-      slowPages[spec.substr(0, equals)] = {korvane::testing::FaultKind::kNone, std::chrono::milliseconds(milliseconds)};
+      slowPages[slow.substr(0, equals)] = {korvane::testing::FaultKind::kNone, std::chrono::milliseconds(milliseconds)};
     } else {
       return Usage();
     }
