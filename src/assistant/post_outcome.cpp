@@ -57,7 +57,10 @@ void ApplySuccess(const Text& id) {
   if (PostsSinceRest >= postsBeforeRest) {
     PostsSinceRest = 0;
     U(mw::选择框4).SetCaption("休息约" + ToText(restMinutes) + "分钟");
-    AutoReplyWaitSeconds = Truncated(restMinutes * 60.0);
+    // A small rest setting draws 0 minutes too: such a rest leaves the wait
+    // the engine drew before the step, as a wait of 0 would send the next
+    // post at once.
+    if (restMinutes >= 1) AutoReplyWaitSeconds = Truncated(restMinutes * 60.0);
   }
 }
 

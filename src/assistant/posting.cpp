@@ -7,6 +7,7 @@
 #include "assistant/refresh.h"
 #include "assistant/reply_form.h"
 #include "forms/main_window.h"
+#include "platform/net/charset.h"
 #include "platform/net/fetch.h"
 #include "platform/runtime/runtime.h"
 #include "web/http_request.h"
@@ -29,7 +30,8 @@ void PostReply(const Text& replyGiven, const Text& linkGiven) {
   U(mw::标签_发表状态).SetCaption("状态:正在发表中……");
   U(mw::超级链接框_积分19).SetDisabled(true);
 
-  const Text page = FetchPage(link.empty() ? U(mw::超文本浏览框_读贴).Address() : link);
+  Text pageCharset;
+  const Text page = FetchPage(link.empty() ? U(mw::超文本浏览框_读贴).Address() : link, {}, &pageCharset);
   const Text forumId = ForumIdOf(page);
   const Text formHash = FormHashOf(page);
   if (!IsSafeId(forumId) || !IsSafeId(id) || !IsSafeFormHash(formHash)) {
@@ -38,10 +40,15 @@ void PostReply(const Text& replyGiven, const Text& linkGiven) {
     return;
   }
 
-  const Text body = ReplyForm(message, UnixTime(false), formHash);
-  const Text answer = ToText(HttpRequest(
-      ReplyPostEndpoint(forumId, id),
-      HttpRequestOptions{.method = "POST", .body = body, .timeoutSeconds = HttpTimeoutSeconds}));
+  const Text body = ReplyForm(message, UnixTime(false), formHash, pageCharset);
+  Text answerHeaders;
+  const ByteSet answerBytes =
+      HttpRequest(ReplyPostEndpoint(forumId, id), HttpRequestOptions{.method = "POST",
+                                                                     .body = body,
+                                                                     .timeoutSeconds = HttpTimeoutSeconds,
+                                                                     .rawHeaders = &answerHeaders});
+  // The texts it is searched for are GBK: an answer in UTF-8 is converted.
+  const Text answer = net::PageBodyText(answerHeaders, answerBytes);
   const PostOutcome outcome = ClassifyAnswer(answer, U(mw::超文本浏览框1).Address() == kNotConnectedAddress);
   if (outcome == PostOutcome::kSuccess) {
     ApplySuccess(id);

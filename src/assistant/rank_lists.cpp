@@ -4,6 +4,7 @@
 #include "assistant/guide_lists.h"
 #include "assistant/thread_reading.h"
 #include "forms/main_window.h"
+#include "platform/net/charset.h"
 #include "platform/net/fetch.h"
 #include "platform/runtime/runtime.h"
 #include "web/forum_settings.h"
@@ -95,8 +96,11 @@ void FetchThreadRankList(const Text& viewArgument) {
   const Text view = viewArgument;
   ShowRankCovers(true);
   TitleByPeriod();
-  const Text page = ToText(HttpRequest(ThreadRankPageAddress(view, CurrentRankPeriod),
-                                       HttpRequestOptions{.timeoutSeconds = HttpTimeoutSeconds}));
+  Text headers;
+  const ByteSet bytes = HttpRequest(ThreadRankPageAddress(view, CurrentRankPeriod),
+                                    HttpRequestOptions{.timeoutSeconds = HttpTimeoutSeconds, .rawHeaders = &headers});
+  // Its markers are GBK: a ranking in UTF-8 is converted first.
+  const Text page = net::PageBodyText(headers, bytes);
   const std::vector<ThreadRankEntry> entries = ParseThreadRankPage(page);
   Unit& list = U(mw::超级列表框_看贴);
   list.ClearRows();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/net/charset.h"
 #include "platform/os/system_time.h"
 #include "resources/resources.h"
 #include "web/forum_settings.h"
@@ -31,8 +32,11 @@ Text ReplyPostEndpoint(const Text& forumId, const Text& threadId) {
          "&extra=page%3D1&replysubmit=yes&infloat=yes&handlekey=fastpost&inajax=1";
 }
 
-Text ReplyForm(const Text& message, std::int64_t unixSeconds, const Text& formHash) {
-  return "message=" + UrlEncode(message) + "&posttime=" + ToText(static_cast<long long>(unixSeconds)) +
+Text ReplyForm(const Text& message, std::int64_t unixSeconds, const Text& formHash, const Text& pageCharset) {
+  // A forum reads its forms in the charset of its pages: GBK bytes sent to a
+  // UTF-8 forum land as a garbled reply.
+  const Text sent = net::IsUtf8Name(pageCharset) ? GbkToUtf8(message) : message;
+  return "message=" + UrlEncode(sent) + "&posttime=" + ToText(static_cast<long long>(unixSeconds)) +
          "&formhash=" + formHash + "&usesig=1&subject=++&connect_publish_t=1";
 }
 

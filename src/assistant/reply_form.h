@@ -23,9 +23,12 @@ bool IsSafeFormHash(const Text& hash);
 
 // ForumBaseAddress + the reply query for one forum and thread.
 Text ReplyPostEndpoint(const Text& forumId, const Text& threadId);
-// The six form fields in their order; the message is URL-encoded on its GBK
-// bytes, the hash goes in as it stands.
-Text ReplyForm(const Text& message, std::int64_t unixSeconds, const Text& formHash);
+// The six form fields in their order; the message is URL-encoded on its
+// bytes in the charset of the thread page (`pageCharset` as FetchPage tells
+// it): UTF-8 for a page in UTF-8, GBK for any other. The hash goes in as it
+// stands.
+Text ReplyForm(const Text& message, std::int64_t unixSeconds, const Text& formHash,
+               const Text& pageCharset = {});
 
 // One of the 42 smiley codes, each equally likely.
 Text PickSmiley();

@@ -5,6 +5,7 @@
 #include "platform/os/shell.h"
 #include "platform/runtime/runtime.h"
 #include "web/page_text_reader.h"
+#include "web/url.h"
 
 namespace korvane {
 
@@ -22,6 +23,9 @@ void OpenFromRightClick(int selector) {
   if (AutoReplyRunning) return;
   Unit& list = U(ListOf(selector));
   if (list.CurrentRow() == -1) list.SetCurrentRow(0);
+  // A list without rows (a ranking that timed out) has nothing to open: the
+  // empty link would blank the thread being read and leave its label on.
+  if (list.CurrentRow() == -1) return;
   OpenSelectedThread(selector);
 }
 
@@ -40,7 +44,9 @@ int FindTitleRow(const Unit& list, const Text& title) {
 
 }  // namespace
 
-Text ThreadId(const Text& link) { return TextBetween(link, "-", "-"); }
+// Only the last path segment ("thread-47-1-1.html") is read: a forum's host
+// may hold a "-" of its own.
+Text ThreadId(const Text& link) { return TextBetween(UrlLastSegment(link), "-", "-"); }
 
 void OpenSelectedThread(int selector) {
   const UnitRef listRef = ListOf(selector);

@@ -14,7 +14,8 @@ inline constexpr char kComboSeparator[] = "--------分隔条--------";
 inline constexpr int kThreadListSelector = 1;
 inline constexpr int kRankListSelector = 2;
 
-// The thread id of a thread link: the text between its first and second "-".
+// The thread id of a thread link: the text between the first and second "-"
+// of its last path segment.
 Text ThreadId(const Text& link);
 
 // Opens the current row of the thread list (selector 1) or of the rank list

@@ -2,8 +2,8 @@
 
 #include "assistant/globals.h"
 #include "forms/notice_window.h"
+#include "notices/notice_fill.h"
 #include "notices/notice_parsers.h"
-#include "notices/notice_window.h"
 #include "platform/net/fetch.h"
 #include "platform/runtime/runtime.h"
 #include "web/forum_settings.h"
@@ -33,9 +33,9 @@ void ParseDarkroomList() {
 }
 
 void FetchNoticeListPage(const Text& kind) {
-  const NoticeWindowWatch watch;
+  const NoticeFill fill;
   const Text page = FetchPage(ForumBaseAddress() + "/home.php?mod=space&do=" + kind);
-  if (watch.Closed()) return;
+  if (fill.Stale()) return;
   FillNoticeList(ParsePrivateMessages(page));
 }
 

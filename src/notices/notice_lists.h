@@ -1,8 +1,9 @@
 #pragma once
 // The routines that fill NoticeWindow's list 超级列表框1, one per kind of
 // page: the viewer's notice and darkroom pages, and the private-message,
-// credit and reply pages that they fetch themselves. A routine whose fetch
-// returns after the window closed leaves it alone.
+// credit and reply pages that they fetch themselves. A fetch that returns
+// after the member chose another tab, or after the window closed, leaves the
+// list alone.
 
 #include "platform/text/text.h"
 

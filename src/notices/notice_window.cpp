@@ -3,6 +3,7 @@
 #include "assistant/globals.h"
 #include "forms/ids.h"
 #include "forms/notice_window.h"
+#include "notices/notice_fill.h"
 #include "notices/notice_lists.h"
 #include "notices/notice_pages.h"
 #include "platform/os/shell.h"
@@ -14,31 +15,28 @@ namespace nw = forms::notice_window;
 
 namespace {
 
-// Counts the windows created in this run; each NoticeWindow is told apart
-// from the one before by its number.
-int g_noticeWindowGeneration = 0;
+// The fill that the viewer's page belongs to: the choice that last sent the
+// viewer to a page. Loads still complete after the member has moved on to
+// another tab (or picked one again), and then they parse nothing.
+NoticeFill g_viewerFill;
 
 int CurrentTab() { return U(nw::高级选择夹1).CurrentTab(); }
 
 void ShowViewerPage(const Text& kind) {
   U(nw::超文本浏览框1).SetAddress(NoticeKindPage(kind));
   CurrentNoticeKind = kind;
+  g_viewerFill = NoticeFill();
 }
 
 // The three view links: back to the post tab (which loads the post view when
-// another tab was current), then the link's own view.
+// another tab was current), then the link's own view, the newest choice.
 void ShowPostNoticeView(const Text& kind) {
   U(nw::高级选择夹1).SetCurrentTab(0);
+  NoticeFill::Begin();
   ShowViewerPage(kind);
 }
 
 }  // namespace
-
-NoticeWindowWatch::NoticeWindowWatch() : generation_(g_noticeWindowGeneration) {}
-
-bool NoticeWindowWatch::Closed() const {
-  return generation_ != g_noticeWindowGeneration || !CurrentRuntime().IsLoaded(forms::kNoticeWindow);
-}
 
 void OpenNoticeWindow() { CurrentRuntime().LoadWindow(forms::kNoticeWindow, forms::kMainWindow, /*modal=*/false); }
 
@@ -48,9 +46,10 @@ void OpenNoticeWindowFromMessageLink() { OpenNoticeWindow(); }
 void OpenSystemNoticePage() { OpenInDefaultBrowser(SystemNoticePage()); }
 
 void OnNoticeWindowCreated() {
-  ++g_noticeWindowGeneration;
+  NoticeFill::Begin();
   CurrentNoticeKind = "贴子";
   U(nw::超文本浏览框1).SetAddress(NoticeKindPage("贴子"));
+  g_viewerFill = NoticeFill();
 }
 
 void ShowPostNotices() { ShowPostNoticeView("贴子"); }
@@ -59,24 +58,27 @@ void ShowMentionNotices() { ShowPostNoticeView("提到"); }
 
 void SwitchNoticeTab() {
   // The fetch tabs wait for the forum while other handlers run, the member's
-  // next tab switch among them; the tab is read again before each test, so
-  // a tab picked during a wait that comes later in this order is served too.
-  const NoticeWindowWatch watch;
+  // next tab switch among them. That switch is the newer choice and serves
+  // its own tab; this one ends when its wait is over.
+  NoticeFill::Begin();
+  const NoticeFill fill;
   if (CurrentTab() == 0) ShowViewerPage("贴子");
   if (CurrentTab() == 1) FetchNoticeListPage("pm");
-  if (watch.Closed()) return;
+  if (fill.Stale()) return;
   if (CurrentTab() == 2) ShowViewerPage("提醒");
   if (CurrentTab() == 4) ShowViewerPage("小黑屋");
   if (CurrentTab() == 3) FetchCreditsPage();
-  if (watch.Closed()) return;
+  if (fill.Stale()) return;
   if (CurrentTab() == 5) FetchMyReplies();
 }
 
 void CountNoticePageLoads() {
   // Every completed frame counts, whichever page it belongs to; the third
-  // parses whatever the viewer shows, by the tab that is current now.
+  // parses whatever the viewer shows, by the tab that is current now, unless
+  // the member has chosen again since the viewer was sent to its page.
   if (++NoticeViewerLoadCount < 3) return;
   NoticeViewerLoadCount = 0;
+  if (g_viewerFill.Stale()) return;
   if (CurrentTab() == 4) {
     ParseDarkroomList();
   } else {

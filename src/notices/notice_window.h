@@ -19,16 +19,4 @@ void SwitchNoticeTab();
 void CountNoticePageLoads();
 void OpenNoticeListLink();
 
-// Taken before a wait that handles window messages: tells afterwards whether
-// the NoticeWindow of that moment has been closed meanwhile (a window opened
-// again since is another window), so that the waiter leaves its units alone.
-class NoticeWindowWatch {
- public:
-  NoticeWindowWatch();
-  bool Closed() const;
-
- private:
-  int generation_;
-};
-
 }  // namespace korvane

@@ -42,6 +42,7 @@ class RowsSnapshot final : public RowsWatcher {
     unit_ = nullptr;
   }
   bool Taken() const { return taken_; }
+  std::string_view Cell(int r, int c) const { return cells_[static_cast<size_t>(r)][static_cast<size_t>(c)]; }
   std::vector<Text>&& Row(int r) { return std::move(cells_[static_cast<size_t>(r)]); }
 
  private:
@@ -89,11 +90,14 @@ Text SortListViewByColumn(WindowId window, UnitId list, int column, bool ascendi
   PendingEventPump pending(runtime.Loop());
   RowsSnapshot snapshot(runtime[ref], rows, columns);
 
-  // The keys come from the list again, row by row: a handler may change it.
+  // Every key comes from the rows that are written back: the list itself
+  // until a handler (a nested sort among them) first changes it, the copy
+  // taken right before that change from then on. Keys read from the changed
+  // list would order rows of the copy by texts they do not hold.
   SortKeys keys(sortType, caseSensitive, static_cast<size_t>(rows));
   const Unit* unit = &runtime[ref];
   for (int r = 0; r < rows; ++r) {
-    keys.Add(CellView(*unit, r, column));
+    keys.Add(snapshot.Taken() ? snapshot.Cell(r, column) : CellView(*unit, r, column));
     if (pending()) unit = &runtime[ref];
   }
 

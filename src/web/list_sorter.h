@@ -16,7 +16,8 @@ inline constexpr char kBadSortType[] = "排序类型不对";
 // Returns kSortDone, or one of the three refusals with the list untouched.
 // The cells of every row move with their row; the selection stays on its row
 // position. A sort started by a handler while this one handles events runs
-// to its end first; this one then writes back its own snapshot.
+// to its end first; this one then writes back its own snapshot, ordered by
+// the keys of that snapshot, so that the two end as one whole sort.
 Text SortListViewByColumn(WindowId window, UnitId list, int column, bool ascending = true,
                           bool caseSensitive = false, int sortType = kSortAsText);
 

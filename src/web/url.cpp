@@ -1,5 +1,7 @@
 #include "web/url.h"
 
+#include <string_view>
+
 namespace korvane {
 
 namespace {
@@ -54,5 +56,19 @@ int UrlPort(const Text& url) {
 }
 
 bool UrlIsSecure(const Text& url) { return FindScheme(url).secure; }
+
+Text UrlLastSegment(const Text& url) {
+  std::string_view rest(url);
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  // "://" before any "/" ends a scheme; the host runs to the next "/".
+  const std::size_t scheme = rest.find("://");
+  if (scheme != std::string_view::npos && rest.find('/') > scheme) {
+    rest.remove_prefix(scheme + 3);
+    const std::size_t path = rest.find('/');
+    if (path == std::string_view::npos) return {};
+    rest.remove_prefix(path);
+  }
+  return Text(rest.substr(rest.rfind('/') + 1));
+}
 
 }  // namespace korvane

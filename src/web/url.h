@@ -1,5 +1,5 @@
 #pragma once
-// The HTTP request client's address splitters.
+// Address splitters of the HTTP request client and of the thread links.
 
 #include "platform/text/text.h"
 
@@ -21,5 +21,10 @@ int UrlPort(const Text& url);
 
 // True when the scheme that UrlHost went by is https.
 bool UrlIsSecure(const Text& url);
+
+// The last segment of the address's path ("thread-47-1-1.html" of
+// "http://f/thread-47-1-1.html?x=1"), without query and fragment; empty when
+// the address has no path. A text without a scheme is a path of its own.
+Text UrlLastSegment(const Text& url);
 
 }  // namespace korvane

@@ -306,6 +306,34 @@ TEST_F(AutoReply, ARunOfSuccessesEndsInARestOfTheDrawnMinutes) {
   EXPECT_LE(AutoReplyWaitSeconds, 80);
 }
 
+TEST_F(AutoReply, ARestDrawnBelowOneMinuteLeavesTheWaitDrawnBeforeTheStep) {
+  AddPlainRows(3);
+  U(mw::选择框6).SetChecked(false);
+  // 编辑框_休息分 from 0 to 2 draws rests from 0 minutes on; a rest of
+  // 0 minutes must not let the next post follow at once.
+  SeedRandom(17);
+  int shortRests = 0;
+  for (const char* restMinutes : {"0", "1", "2"}) {
+    U(mw::编辑框_休息分).SetContent(restMinutes);
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(std::string(restMinutes) + " #" + std::to_string(i));
+      PostsSinceRest = 11;  // this success rests: the threshold is at most 12
+      Switch();
+      const int minutes = ToInteger(TextBetween(BoxCaption(), "休息约", "分钟"));
+      ASSERT_EQ(BoxCaption(), "休息约" + ToText(minutes) + "分钟");
+      if (minutes >= 1) {
+        EXPECT_EQ(AutoReplyWaitSeconds, minutes * 60);
+      } else {
+        ++shortRests;
+        EXPECT_GE(AutoReplyWaitSeconds, 50);
+        EXPECT_LE(AutoReplyWaitSeconds, 80);
+      }
+      Switch();
+    }
+  }
+  EXPECT_GT(shortRests, 0);
+}
+
 TEST_F(AutoReply, UntickingDuringAPostsWaitLetsItsOutcomeActAsOutsideARun) {
   AddPlainRows(3);
   U(mw::选择框6).SetChecked(false);

@@ -78,6 +78,30 @@ TEST_F(Posting, WithTheSmileyBoxTickedTheForumGetsTheReplyAndOneCodeInEitherOrde
   EXPECT_EQ(replies[0].rawBody.rfind("message=" + UrlEncode(message) + "&posttime=", 0), 0u);
 }
 
+TEST_F(Posting, TheReplyAndTheAnswerFollowTheCharsetOfTheForumsPages) {
+  struct Case {
+    const char* forum;
+    bool utf8;
+    const char* sentReply;  // 顶 on the wire
+  };
+  const Case cases[] = {{"GBK", false, "%B6%A5"}, {"UTF-8", true, "%E9%A1%B6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forum);
+    forum.Update([&](testing::ForumState& s) { s.utf8 = c.utf8; });
+    forum.ClearRecords();
+    U(mw::编辑框_发表记录).SetContent("");
+    CurrentThreadId = "47";
+    PostReply("顶", ThreadAddress(47));
+    const auto replies = forum.Replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].rawBody.rfind(std::string("message=") + c.sentReply + "&posttime=", 0), 0u)
+        << replies[0].rawBody;
+    EXPECT_EQ(replies[0].message, "顶");
+    EXPECT_EQ(Status(), "状态:发表成功");
+    EXPECT_EQ(U(mw::编辑框_发表记录).Content(), "\r\n47");
+  }
+}
+
 TEST_F(Posting, TheAnswerDecidesStatusSoundLinkAndRecord) {
   struct Case {
     const char* name;

@@ -71,6 +71,16 @@ TEST_F(RankLists, ATabFetchesItsRankingForThePeriodAndTitlesTheColumns) {
   EXPECT_EQ(U(mw::组合框_贴子列表).ItemCount(), 16);
 }
 
+TEST_F(RankLists, AForumInUtf8ListsTheSameThreadRankingAsInGbk) {
+  input::SelectTab(U(mw::高级选择夹1), 1);
+  const std::vector<std::vector<Text>> gbkRows = U(超级列表框_看贴).Rows();
+  ASSERT_EQ(gbkRows.size(), 15u);
+  input::SelectTab(U(mw::高级选择夹1), 0);
+  forum.Update([](testing::ForumState& s) { s.utf8 = true; });
+  input::SelectTab(U(mw::高级选择夹1), 1);
+  EXPECT_EQ(U(超级列表框_看贴).Rows(), gbkRows);
+}
+
 TEST_F(RankLists, AfterTheMemberRankingAPeriodLinkKeepsTheMemberTitles) {
   input::SelectTab(U(mw::高级选择夹1), 5);
   EXPECT_EQ(Column(超级列表框_看贴, 1), (std::vector<Text>{"tom", "jerry", "lily", "阿飞", "小鱼儿", "qorvix"}));

@@ -11,13 +11,24 @@ namespace {
 namespace mw = forms::main_window;
 using namespace std::chrono_literals;
 
-TEST(ThreadIdRule, IsTheTextBetweenTheFirstTwoDashes) {
+TEST(ThreadIdRule, IsTheTextBetweenTheFirstTwoDashesOfTheLastPathSegment) {
   const std::pair<Text, Text> cases[] = {
       {"http://f/thread-1234-1-1.html", "1234"},
       {"http://f/thread.html", ""},
       {"http://f/thread-1234.html", ""},
-      {"http://my-forum.example/thread-1234-1-1.html", "forum.example/thread"},
+      // Dashes of the host, its port or an earlier segment are not the id's.
+      {"http://my-forum.example/thread-1234-1-1.html", "1234"},
+      {"https://a-b-c.example:8080/thread-47-2-1.html", "47"},
+      {"http://my-forum.example/bbs/thread-47-2-1.html", "47"},
+      {"http://f/old-forum/thread-47-1-1.html", "47"},
+      {"http://my-forum.example/forum.php?mod=viewthread&tid=47", ""},
+      {"http://my-forum.example", ""},
+      // Nor those of a query or a fragment.
+      {"http://f/thread-5-1-1.html?from=a-b-c", "5"},
+      {"http://f/thread-5-1-1.html#pid-6-7", "5"},
+      // A link without a scheme is a path.
       {" thread-12-1", "12"},
+      {"thread-12-1-1.html", "12"},
       {"", ""},
   };
   for (const auto& [link, id] : cases) EXPECT_EQ(ThreadId(link), id) << link;
@@ -114,6 +125,21 @@ TEST_F(ThreadReading, ARightClickOpensTheRowAndShowsTheReadingArea) {
   U(mw::超级列表框_贴子).SetCurrentRow(2);
   input::MouseDown(U(mw::超级列表框_贴子), input::Button::Right);
   EXPECT_EQ(Reader().navigations.size(), 1u);
+}
+
+TEST_F(ThreadReading, ARightClickOnAListWithoutRowsLeavesTheThreadBeingRead) {
+  FillLists(0, 1);  // the rank list empty, as a ranking that timed out leaves it
+  input::MouseDown(U(mw::超级列表框_贴子), input::Button::Right);
+  Reader().Show("豆瓣网邮件分享正文分享到:  QQ好友和群");
+  ViewerLoadCount = 0;
+  for (int i = 0; i < 3; ++i) Reader().Complete();
+  ASSERT_EQ(U(mw::编辑框_读贴).Content(), "正文");
+
+  input::MouseDown(U(mw::超级列表框_看贴), input::Button::Right);
+  EXPECT_EQ(Reader().navigations, std::vector<Text>{"http://f/thread-t0-1-1.html"});
+  EXPECT_EQ(U(mw::编辑框_读贴).Content(), "正文");
+  EXPECT_FALSE(U(mw::标签_发表读贴).Visible());
+  EXPECT_EQ(CurrentThreadId, "t0");
 }
 
 TEST_F(ThreadReading, TheThirdCountedEventReadsTheThreadAndPicksAReply) {

@@ -31,11 +31,19 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// The page in UTF-8, with every charset it names (its <meta>, an XML
+// prolog's encoding, its Content-Type) saying so.
+void ConvertToUtf8(Page& page) {
+  page.body = ReplaceAll(ReplaceAll(GbkToUtf8(page.body), "charset=gbk", "charset=utf-8"), "encoding=\"gbk\"",
+                         "encoding=\"utf-8\"");
+  page.contentType = ReplaceAll(page.contentType, "charset=gbk", "charset=utf-8");
+}
+
 void ApplyFault(const Fault& fault, Page& page) {
   switch (fault.kind) {
     case FaultKind::kUtf8:
       if (page.contentType.rfind("text/html", 0) == 0) {
-        page.body = ReplaceAll(GbkToUtf8(page.body), "charset=gbk", "charset=utf-8");
+        ConvertToUtf8(page);
         if (page.body.find("charset=utf-8") == std::string::npos) {
           page.body = "<meta charset=\"utf-8\" />" + page.body;
         }
@@ -57,6 +65,13 @@ void ApplyFault(const Fault& fault, Page& page) {
     default:
       break;
   }
+}
+
+// A form field as the forum reads it, in its own charset, then as GBK: GBK
+// bytes sent to a UTF-8 forum come out as "?".
+Text FormText(const ForumState& s, const wire::HeaderList& form, std::string_view name) {
+  const std::string value = wire::FormValue(form, name);
+  return s.utf8 ? Utf8ToGbk(value) : value;
 }
 
 bool Exempt(const std::string& path) {
@@ -90,6 +105,7 @@ void ForumServer::Dispatch(const httplib::Request& req, httplib::Response& res) 
   }
   const PageContext context{snapshot, req, IsLoggedIn(snapshot, req), base()};
   Page page = snapshot.heavyTraffic && !Exempt(req.path) ? HeavyTrafficPage(context) : Route(context, req);
+  if (snapshot.utf8 && page.contentType.find("charset=gbk") != std::string::npos) ConvertToUtf8(page);
   ApplyFault(FaultFor(req.target), page);
   res.status = page.status;
   for (const auto& [name, value] : page.headers) res.set_header(name.c_str(), value);
@@ -145,7 +161,7 @@ Page ForumServer::Route(const PageContext& c, const httplib::Request& req) {
 
 Page ForumServer::Reply(const PageContext& c, const httplib::Request& req) {
   const wire::HeaderList form = wire::ParseForm(req.body);
-  PostedReply post{c.Param("fid"), c.Param("tid"), wire::FormValue(form, "message"),
+  PostedReply post{c.Param("fid"), c.Param("tid"), FormText(c.state, form, "message"),
                    wire::FormValue(form, "posttime"), wire::FormValue(form, "formhash"), req.body, c.loggedIn, {}};
   std::string script;
   if (!c.loggedIn) {
@@ -179,7 +195,7 @@ Page ForumServer::Reply(const PageContext& c, const httplib::Request& req) {
 
 Page ForumServer::Login(const PageContext& c, const httplib::Request& req) {
   const wire::HeaderList form = wire::ParseForm(req.body);
-  LoginAttempt attempt{wire::FormValue(form, "username"), !wire::FormValue(form, "cookietime").empty(), false};
+  LoginAttempt attempt{FormText(c.state, form, "username"), !wire::FormValue(form, "cookietime").empty(), false};
   attempt.succeeded = attempt.username == c.state.member.username &&
                       wire::FormValue(form, "password") == c.state.member.password;
   {

@@ -124,6 +124,9 @@ struct ForumState {
   CaptchaFormat captchaFormat = CaptchaFormat::kPng;
   bool signedInToday = false;          // the home page shows the badge
   ReplyAnswer replyAnswer = ReplyAnswer::kSuccess;
+  // A forum whose engine speaks UTF-8: every text page converted and declared
+  // so, and the forms it takes read as UTF-8 (the records stay GBK).
+  bool utf8 = false;
   Text ipAddress = "127.0.0.1";        // what the IP-lookup page reports
 
   // Guide views ("new", "hot", "digest", "newthread", "sofa", "my"); a view

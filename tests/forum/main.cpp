@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "forum_server.h"
@@ -14,7 +15,10 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: korvane-test-forum [--port N] [--port-file FILE]\n");
+  std::fprintf(stderr,
+               "usage: korvane-test-forum [--port N] [--port-file FILE] [--utf8] [--slow PREFIX=MILLISECONDS]...\n"
+               "  --utf8   serve every page in UTF-8 and read forms as UTF-8\n"
+               "  --slow   answer requests whose path and query begin with PREFIX that much later\n");
   return 2;
 }
 
@@ -35,6 +39,8 @@ bool WritePortFile(const std::string& path, int port) {
 int main(int argc, char** argv) {
   int port = 0;
   std::string portFile;
+  korvane::testing::ForumState state = korvane::testing::DefaultForumState();
+  std::map<std::string, korvane::testing::Fault> slowPages;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -44,6 +50,16 @@ int main(int argc, char** argv) {
       port = static_cast<int>(value);
     } else if (arg == "--port-file" && i + 1 < argc) {
       portFile = argv[++i];
+    } else if (arg == "--utf8") {
+      state.utf8 = true;
+    } else if (arg == "--slow" && i + 1 < argc) {
+      const std::string slow = argv[++i];
+      const std::size_t equals = slow.rfind('=');
+      if (equals == std::string::npos) return Usage();
+      char* end = nullptr;
+      const long milliseconds = std::strtol(slow.c_str() + equals + 1, &end, 10);
+      if (*end != '\0' || milliseconds < 0 || milliseconds > 600000) return Usage();
+      slowPages[slow.substr(0, equals)] = {korvane::testing::FaultKind::kNone, std::chrono::milliseconds(milliseconds)};
     } else {
       return Usage();
     }
@@ -57,7 +73,8 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  korvane::testing::ForumServer server(korvane::testing::DefaultForumState());
+  korvane::testing::ForumServer server(state);
+  server.faults = slowPages;
   if (!server.Start(port)) {
     std::fprintf(stderr, "korvane-test-forum: cannot listen on 127.0.0.1:%d\n", port);
     return 1;

@@ -23,28 +23,32 @@ struct PageCase {
   std::string headers;
   std::string body;
   std::string expected;
+  std::string charset;  // what FetchPage says the page is in
 };
 
 TEST_F(FetchTest, FetchPageConvertsPagesThatDeclareUtf8) {
   const std::string utf8 = kUtf8Chinese;
   const PageCase cases[] = {
-      {"header", "Content-Type: text/html; charset=UTF-8\r\n", "<p>" + utf8, "<p>中文"},
+      {"header", "Content-Type: text/html; charset=UTF-8\r\n", "<p>" + utf8, "<p>中文", "utf-8"},
       {"meta charset", "Content-Type: text/html\r\n", "<meta charset=\"utf-8\"><p>" + utf8,
-       "<meta charset=\"utf-8\"><p>中文"},
+       "<meta charset=\"utf-8\"><p>中文", "utf-8"},
       {"meta http-equiv", "",
        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">" + utf8,
-       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">中文"},
+       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">中文", "utf-8"},
+      {"byte-order mark", "", "\xEF\xBB\xBF<p>" + utf8, "<p>中文", "utf-8"},
       {"header gbk wins over meta", "Content-Type: text/html; charset=gbk\r\n",
-       "<meta charset=utf-8>中文", "<meta charset=utf-8>中文"},
-      {"undeclared stays as sent", "", "中文", "中文"},
-      {"a text ends at its zero byte", "", std::string("ab\0cd", 5), "ab"},
+       "<meta charset=utf-8>中文", "<meta charset=utf-8>中文", "gbk"},
+      {"undeclared stays as sent", "", "中文", "中文", ""},
+      {"a text ends at its zero byte", "", std::string("ab\0cd", 5), "ab", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server([&](ServerConnection& connection) {
       if (connection.ReadRequest()) connection.Send(HttpAnswer(200, c.headers, c.body));
     });
-    EXPECT_EQ(FetchPage(server.Url("/page")), c.expected);
+    Text charset = "stale";
+    EXPECT_EQ(FetchPage(server.Url("/page"), {}, &charset), c.expected);
+    EXPECT_EQ(charset, c.charset);
   }
 }
 

@@ -38,8 +38,7 @@ class NoticeListsOnTheForum : public test::ProgramTest {
     U(mw::时钟1).SetInterval(0);
     U(mw::时钟5).SetInterval(0);
     input::MouseDown(U(mw::超级链接框_提醒), input::Button::Left);
-    // The post view's loads would otherwise complete inside a later fetch
-    // and put their rows among the fetched ones, as the forum's waits allow.
+    // Every test starts from the window as the member first sees it.
     ShownWhen(kPostRows);
   }
 

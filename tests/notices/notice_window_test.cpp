@@ -1,7 +1,10 @@
 // The notice window with viewers that a test drives: opening it, its view
 // links, the tab switch order, the page-load counter and the double-click.
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,13 +131,14 @@ TEST_F(NoticeWindowTest, TheParserIsChosenByTheTabCurrentAtTheThirdLoad) {
   CompleteLoads(3);
   EXPECT_EQ(Column(1), std::vector<Text>{"spam001禁止发言"});
 
-  // A late load counted on another tab parses the darkroom page as notices of
-  // the kind "小黑屋", which has no separator: the list ends empty.
+  // A late load counted after the member moved on to a fetch tab parses
+  // nothing: the rows of that tab's fetch stay.
   CompleteLoads(2);
   input::SelectTab(Tabs(), 1);
-  List().InsertRow(-1, "stale");
+  List().InsertRow(-1, "fetched");
   CompleteLoads(1);
-  EXPECT_EQ(List().RowCount(), 0);
+  EXPECT_EQ(Column(0), std::vector<Text>{"fetched"});
+  EXPECT_EQ(NoticeViewerLoadCount, 0);
 }
 
 TEST_F(NoticeWindowTest, ADoubleClickOpensThePageOfTheTabOrTheRowsOwnLink) {
@@ -190,15 +194,16 @@ class NoticeWindowWaits : public NoticeWindowTest {
   testing::TestForum forum;
 };
 
-TEST_F(NoticeWindowWaits, ATabPickedDuringAFetchThatComesLaterInTheOrderIsServedTwice) {
+TEST_F(NoticeWindowWaits, ATabPickedDuringAFetchIsServedOnceByItsOwnSwitch) {
   Open();
   Slow("/home.php?mod=space&do=pm");
   loop.Post([this] { input::SelectTab(Tabs(), 3); });
   input::SelectTab(Tabs(), 1);
-  // The nested switch fetched the credits, and the outer one, reading the
-  // tab again after its wait, fetched them a second time.
-  EXPECT_EQ(forum.RequestsTo("/home.php?mod=spacecp&ac=credit&op=log").size(), 2u);
-  EXPECT_EQ(forum.RequestsTo("/home.php?mod=spacecp&ac=credit&op=base").size(), 2u);
+  // The nested switch fetched the credits; the outer one, outdated when its
+  // wait ended, neither wrote its messages nor fetched the credits again.
+  EXPECT_EQ(forum.RequestsTo("/home.php?mod=space&do=pm").size(), 1u);
+  EXPECT_EQ(forum.RequestsTo("/home.php?mod=spacecp&ac=credit&op=log").size(), 1u);
+  EXPECT_EQ(forum.RequestsTo("/home.php?mod=spacecp&ac=credit&op=base").size(), 1u);
   EXPECT_EQ(Tabs().CurrentTab(), 3);
   EXPECT_EQ(List().CellText(0, 1), "积分30 Mossbrook币2 热心值3 威望0 贡献值1 违规0");
   EXPECT_EQ(List().CellText(0, 0), "1");
@@ -228,6 +233,86 @@ TEST_F(NoticeWindowWaits, AFetchThatReturnsAfterTheWindowClosedTouchesNothing) {
     EXPECT_EQ(Tabs().CurrentTab(), 0);
     EXPECT_EQ(List().RowCount(), 0);
     forum.SetRequestHook({});
+    Close();
+  }
+}
+
+// The member picks a tab while another tab's fill waits for the forum: the
+// newest choice fills the list, whatever the order in which the pages come.
+TEST_F(NoticeWindowWaits, TheNewestChoiceFillsTheListWhateverTheOrderOfTheLatePages) {
+  const std::vector<Text> messages = {"tom对您说:你好，周末一起去爬山吗？ 记得带水。",
+                                     "阿飞对您说:资源收到了，谢谢！"};
+  const char* pmPage = "/home.php?mod=space&do=pm";
+  const char* creditLog = "/home.php?mod=spacecp&ac=credit&op=log";
+  const char* creditBase = "/home.php?mod=spacecp&ac=credit&op=base";
+  auto replyPage = [](int n) { return MyRepliesPage(n).substr(ForumBaseAddress().size()); };
+  // The forum's twelve replies, as the tab lists them with nothing in between.
+  Open();
+  input::SelectTab(Tabs(), 5);
+  const std::vector<Text> replies = Column(1);
+  ASSERT_EQ(replies.size(), 12u);
+  Close();
+
+  auto showPostPage = [this] {
+    Viewer().Show(kPostNoticeText);
+    CompleteLoads(3);
+  };
+  struct Case {
+    const char* sequence;
+    int firstTab;           // -1: the window opened from the message link is the first choice
+    std::string slowPage;   // the first choice's page that is on its way
+    std::function<void()> meanwhile;  // the member's choice while it is
+    std::function<void()> after;      // what completes after the first choice's wait
+    std::vector<Text> rows;
+  };
+  const Case cases[] = {
+      {"消息 at once after opening; the post page completes after the messages", -1, "", {},
+       showPostPage, messages},
+      {"贴子 while the messages are on their way; its page completes in the wait", 1, pmPage,
+       [&] {
+         input::SelectTab(Tabs(), 0);
+         showPostPage();
+       },
+       {}, kPostRows},
+      {"消息 while the credit log is on its way", 3, creditLog, [this] { input::SelectTab(Tabs(), 1); }, {},
+       messages},
+      {"消息 while the credit base page is on its way", 3, creditBase, [this] { input::SelectTab(Tabs(), 1); }, {},
+       messages},
+      {"消息 while page 2 of the replies is on its way", 5, replyPage(2), [this] { input::SelectTab(Tabs(), 1); },
+       {}, messages},
+      {"消息, then the replies again, while page 1 of the replies is on its way", 5, replyPage(1),
+       [this] {
+         input::SelectTab(Tabs(), 1);
+         input::SelectTab(Tabs(), 5);
+       },
+       {}, replies},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sequence);
+    forum.ClearFaults();
+    NoticeViewerLoadCount = 0;
+    if (c.firstTab == -1) {
+      input::MouseDown(U(mw::超级链接框_消息), input::Button::Left);
+      input::SelectTab(Tabs(), 1);
+    } else {
+      Open();
+      Slow(c.slowPage.c_str());
+      // Only the first request of the slow page: the member's own choice may
+      // ask for it again.
+      auto hooked = std::make_shared<std::atomic<bool>>(false);
+      forum.SetRequestHook([this, &c, hooked](const std::string& target) {
+        if (target.rfind(c.slowPage, 0) != 0 || hooked->exchange(true)) return;
+        loop.Post(c.meanwhile);
+      });
+      input::SelectTab(Tabs(), c.firstTab);
+      forum.SetRequestHook({});
+      ASSERT_TRUE(hooked->load());
+    }
+    if (c.after) c.after();
+    EXPECT_EQ(Column(1), c.rows);
+    std::vector<Text> numbers;
+    for (size_t i = 1; i <= c.rows.size(); ++i) numbers.push_back(ToText(static_cast<int>(i)));
+    EXPECT_EQ(Column(0), numbers);
     Close();
   }
 }

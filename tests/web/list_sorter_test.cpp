@@ -167,6 +167,8 @@ TEST_F(ListSorterTest, ASortStartedWhileOneHandlesEventsRunsToItsEndInside) {
   });
   steps.push_back(SortListViewByColumn(kWindow, kList.unit, 1, true));
   EXPECT_EQ(steps, (std::vector<Text>{"inner start", kSortDone, "inner end", kSortDone}));
+  // The two end as one whole sort: the outer one's, in its own order.
+  EXPECT_EQ(Column(1), (std::vector<Text>{"a", "b", "c"}));
   // Each row is whole: the cells of one row never mix with another's.
   for (int r = 0; r < List().RowCount(); ++r) {
     EXPECT_EQ(List().CellText(r, 2), Hidden(List().CellText(r, 0)));

@@ -10,6 +10,14 @@ namespace {
 // is not worth scanning for.
 constexpr std::size_t kMetaScanBytes = 64u << 10;
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A Text ends at its first zero byte.
+std::string_view TextPart(const ByteSet& body) {
+  const std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
+  return bytes.substr(0, bytes.find('\0'));
+}
+
 // The value after "charset" (blanks, "=", quotes allowed before it) in `text`.
 Text CharsetParameter(std::string_view lowered) {
   auto at = lowered.find("charset");
@@ -57,6 +65,19 @@ Text DeclaredCharset(std::string_view rawHeaders, std::string_view body) {
     at = top.find("<meta", at + 5);
   }
   return {};
+}
+
+Text PageCharset(std::string_view rawHeaders, const ByteSet& body) {
+  const std::string_view text = TextPart(body);
+  if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) return "utf-8";
+  return DeclaredCharset(rawHeaders, text);
+}
+
+Text PageBodyText(std::string_view rawHeaders, const ByteSet& body) {
+  std::string_view text = TextPart(body);
+  if (!IsUtf8Name(PageCharset(rawHeaders, body))) return Text(text);
+  if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
+  return Utf8ToGbk(text);
 }
 
 }  // namespace korvane::net

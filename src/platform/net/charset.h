@@ -19,4 +19,12 @@ Text HeaderCharset(std::string_view rawHeaders);
 
 bool IsUtf8Name(std::string_view charset);
 
+// The charset a page's body is in: "utf-8" when it begins with a UTF-8
+// byte-order mark, else the one it declares; empty when neither.
+Text PageCharset(std::string_view rawHeaders, const ByteSet& body);
+
+// A page's body as the program's GBK Text, up to its first zero byte: a body
+// in UTF-8 (by its mark or its declaration) converted, any other as it stands.
+Text PageBodyText(std::string_view rawHeaders, const ByteSet& body);
+
 }  // namespace korvane::net

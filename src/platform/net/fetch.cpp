@@ -17,20 +17,10 @@ constexpr std::chrono::seconds kFetchPageTransferLimit{300};
 constexpr std::chrono::seconds kFetchBytesLimit{30};
 constexpr std::chrono::seconds kFetchBytesConnectLimit{15};
 
-Text PageText(const net::Response& response) {
-  std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
-  body = body.substr(0, body.find('\0'));  // a Text ends at its first zero byte
-  const bool bom = body.substr(0, 3) == "\xEF\xBB\xBF";
-  if (bom || net::IsUtf8Name(net::DeclaredCharset(response.rawHeaders, body))) {
-    if (bom) body.remove_prefix(3);
-    return Utf8ToGbk(body);
-  }
-  return Text(body);
-}
-
 }  // namespace
 
-Text FetchPage(const Text& address, const Text& verb) {
+Text FetchPage(const Text& address, const Text& verb, Text* charset) {
+  if (charset != nullptr) charset->clear();
   struct Shared {
     net::Request request;
     net::Response response;
@@ -51,7 +41,9 @@ Text FetchPage(const Text& address, const Text& verb) {
       });
   if (outcome != net::WorkerOutcome::Ended) return {};
   if (!shared->response.ok) return {};
-  return PageText(shared->response);
+  const net::Response& response = shared->response;
+  if (charset != nullptr) *charset = net::PageCharset(response.rawHeaders, response.body);
+  return net::PageBodyText(response.rawHeaders, response.body);
 }
 
 ByteSet FetchBytes(const Text& address) {

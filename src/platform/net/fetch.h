@@ -58,8 +58,9 @@ Response Transfer(const Request& request);
 // The HTTP library's page fetch: GET, or POST with the verb "POST", run on a
 // worker while the UI thread keeps handling messages; gives up after 90
 // seconds without any message. The body as GBK Text (converted when the page
-// declares UTF-8), or the empty Text on any failure.
-Text FetchPage(const Text& address, const Text& verb = {});
+// declares UTF-8), or the empty Text on any failure. `charset`, when given,
+// receives the page's own (net::PageCharset), empty after a failure.
+Text FetchPage(const Text& address, const Text& verb = {}, Text* charset = nullptr);
 
 // The internet library's byte fetch: a GET on the calling thread that handles
 // no messages; the body's bytes, empty when nothing was read.
