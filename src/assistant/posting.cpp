@@ -47,8 +47,9 @@ void PostReply(const Text& replyGiven, const Text& linkGiven) {
                                                                      .body = body,
                                                                      .timeoutSeconds = HttpTimeoutSeconds,
                                                                      .rawHeaders = &answerHeaders});
-  // The texts it is searched for are GBK: an answer in UTF-8 is converted.
-  const Text answer = net::PageBodyText(answerHeaders, answerBytes);
+  // The texts it is searched for are GBK: an answer in UTF-8 is converted,
+  // and one that names no charset is in the thread page's.
+  const Text answer = net::PageBodyText(answerHeaders, answerBytes, pageCharset);
   const PostOutcome outcome = ClassifyAnswer(answer, U(mw::超文本浏览框1).Address() == kNotConnectedAddress);
   if (outcome == PostOutcome::kSuccess) {
     ApplySuccess(id);

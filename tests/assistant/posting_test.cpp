@@ -82,12 +82,17 @@ TEST_F(Posting, TheReplyAndTheAnswerFollowTheCharsetOfTheForumsPages) {
   struct Case {
     const char* forum;
     bool utf8;
-    const char* sentReply;  // 顶 on the wire
+    bool answerNamesCharset;  // else the answer is read in the thread page's
+    const char* sentReply;    // 顶 on the wire
   };
-  const Case cases[] = {{"GBK", false, "%B6%A5"}, {"UTF-8", true, "%E9%A1%B6"}};
+  const Case cases[] = {{"GBK", false, true, "%B6%A5"},
+                        {"UTF-8", true, true, "%E9%A1%B6"},
+                        {"GBK, answer without charset", false, false, "%B6%A5"},
+                        {"UTF-8, answer without charset", true, false, "%E9%A1%B6"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.forum);
     forum.Update([&](testing::ForumState& s) { s.utf8 = c.utf8; });
+    forum.SetFault("/forum.php?mod=post", {c.answerNamesCharset ? testing::FaultKind::kNone : testing::FaultKind::kNoCharset});
     forum.ClearRecords();
     U(mw::编辑框_发表记录).SetContent("");
     CurrentThreadId = "47";

@@ -62,6 +62,9 @@ void ApplyFault(const Fault& fault, Page& page) {
     case FaultKind::kZeroBytesInBody:
       page.body += std::string(1, '\0') + "<!-- after the zero byte -->";
       break;
+    case FaultKind::kNoCharset:
+      page.contentType = page.contentType.substr(0, page.contentType.find(';'));
+      break;
     default:
       break;
   }

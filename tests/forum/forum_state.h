@@ -170,6 +170,7 @@ enum class FaultKind {
   kLongHeaderBlock,  // the normal answer with a header block over 1023 bytes
   kThreeCookies,     // the normal answer with three Set-Cookie lines
   kZeroBytesInBody,  // the page, a zero byte, then a short trailer
+  kNoCharset,        // the page with a Content-Type that names no charset
 };
 
 struct Fault {

@@ -73,9 +73,10 @@ Text PageCharset(std::string_view rawHeaders, const ByteSet& body) {
   return DeclaredCharset(rawHeaders, text);
 }
 
-Text PageBodyText(std::string_view rawHeaders, const ByteSet& body) {
+Text PageBodyText(std::string_view rawHeaders, const ByteSet& body, std::string_view assumedCharset) {
   std::string_view text = TextPart(body);
-  if (!IsUtf8Name(PageCharset(rawHeaders, body))) return Text(text);
+  const Text declared = PageCharset(rawHeaders, body);
+  if (!IsUtf8Name(declared.empty() ? assumedCharset : std::string_view(declared))) return Text(text);
   if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
   return Utf8ToGbk(text);
 }

@@ -25,6 +25,8 @@ Text PageCharset(std::string_view rawHeaders, const ByteSet& body);
 
 // A page's body as the program's GBK Text, up to its first zero byte: a body
 // in UTF-8 (by its mark or its declaration) converted, any other as it stands.
-Text PageBodyText(std::string_view rawHeaders, const ByteSet& body);
+// `assumedCharset` stands for a body that declares none: an answer to a form
+// is in the charset of the page that held the form.
+Text PageBodyText(std::string_view rawHeaders, const ByteSet& body, std::string_view assumedCharset = {});
 
 }  // namespace korvane::net
