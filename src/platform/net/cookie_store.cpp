@@ -63,26 +63,38 @@ CookieStore::CookieStore(std::string file) : file_(std::move(file)) {}
 CookieStore::~CookieStore() { saver_.Stop(); }
 
 void CookieStore::PurgeExpiredLocked(std::int64_t now) const {
-  std::erase_if(cookies_, [now](const Cookie& c) { return Expired(c, now); });
+  std::erase_if(cookies_, [this, now](const Cookie& c) {
+    if (!Expired(c, now)) return false;
+    lineBytes_ -= FileLineBytes(c);
+    return true;
+  });
+}
+
+std::vector<Cookie>::iterator CookieStore::FindLocked(const Cookie& cookie) {
+  return std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
+    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+  });
 }
 
 bool CookieStore::InsertLocked(const Cookie& cookie, std::int64_t now, bool& persistentTouched) {
-  auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
-    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
-  });
+  auto same = FindLocked(cookie);
   const bool expired = Expired(cookie, now);
   if (same != cookies_.end()) {
     if (*same == cookie) return false;
     persistentTouched = persistentTouched || !same->IsSession() || !cookie.IsSession();
+    lineBytes_ -= FileLineBytes(*same);
     if (expired) {
       cookies_.erase(same);
-    } else {
-      *same = cookie;  // keeps its place: a replaced cookie keeps its age
+      return true;
     }
+    *same = cookie;  // keeps its place: a replaced cookie keeps its age
+    lineBytes_ += FileLineBytes(cookie);
+    FitFileBoundLocked(static_cast<std::size_t>(same - cookies_.begin()), persistentTouched);
     return true;
   }
   if (expired) return false;
   cookies_.push_back(cookie);
+  lineBytes_ += FileLineBytes(cookie);
   persistentTouched = persistentTouched || !cookie.IsSession();
   // Beyond a bound the oldest goes, as browsers do: first of the same host,
   // then of all, so that one site cannot crowd out every other.
@@ -101,9 +113,27 @@ bool CookieStore::InsertLocked(const Cookie& cookie, std::int64_t now, bool& per
   }
   if (evicted != cookies_.end()) {
     persistentTouched = persistentTouched || !evicted->IsSession();
+    lineBytes_ -= FileLineBytes(*evicted);
     cookies_.erase(evicted);
   }
+  FitFileBoundLocked(cookies_.size() - 1, persistentTouched);
   return true;
+}
+
+void CookieStore::FitFileBoundLocked(std::size_t keep, bool& persistentTouched) {
+  // Session cookies count too: the bound is on what the store holds, so the
+  // persistent ones alone always fit.
+  std::size_t i = 0;
+  while (lineBytes_ > kMaxLineBytes && i < cookies_.size()) {
+    if (i == keep) {
+      ++i;
+      continue;
+    }
+    persistentTouched = persistentTouched || !cookies_[i].IsSession();
+    lineBytes_ -= FileLineBytes(cookies_[i]);
+    cookies_.erase(cookies_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < keep) --keep;
+  }
 }
 
 void CookieStore::Changed(bool persistentTouched) {
@@ -195,6 +225,7 @@ void CookieStore::Clear() {
     std::lock_guard lock(mutex_);
     touched = std::any_of(cookies_.begin(), cookies_.end(), [](const Cookie& c) { return !c.IsSession(); });
     cookies_.clear();
+    lineBytes_ = 0;
   }
   Changed(touched);
 }
@@ -223,6 +254,11 @@ void CookieStore::UseFile(std::string file) {
   file_ = std::move(file);
   lastSaved_.clear();
   keepFile_ = false;
+}
+
+bool CookieStore::KeepsFile() const {
+  std::lock_guard lock(mutex_);
+  return keepFile_;
 }
 
 void CookieStore::Flush() { saver_.Flush(); }
