@@ -7,6 +7,7 @@
 
 #include "platform/net/cookie_store.h"
 #include "platform/os/file_io.h"
+#include "platform/os/shell.h"
 
 namespace korvane::net {
 
@@ -176,6 +177,9 @@ CookieStore& SharedCookies() {
     auto* created = new CookieStore(DefaultCookieFile());
     created->Load();
     sharedStore.store(created);
+    // The close box and SIGTERM end the process at once: a cookie stored a
+    // moment before must be on disk first.
+    AddTerminationFlush([] { sharedStore.load()->Flush(); });
     return created;
   }();
   return *store;
