@@ -1,6 +1,8 @@
 // The canned replies: the reply file at start, imports through the dialog and
 // by dropping files on the reply combo.
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "assistant/settings.h"
 #include "forms/main_window.h"
 #include "platform/os/files.h"
+#include "platform/os/ini_write_behind.h"
 #include "platform/runtime/input.h"
 #include "program_fixture.h"
 #include "resources/resources.h"
@@ -106,6 +109,31 @@ TEST_F(RepliesTest, AFirstStartWritesTheBuiltInRepliesWithoutTheirBlanks) {
   EXPECT_EQ(Slurp(ReplyFile()), Canonical(Items()));
   EXPECT_EQ(dialogView.dropTarget, mw::拖放对象1);
   EXPECT_EQ(dialogView.dropOnto, mw::组合框_发表回复);
+}
+
+TEST_F(RepliesTest, AFirstStartOnAFullDiskLeavesNoEmptyReplyFile) {
+  {
+    // A full disk: no byte can be written, yet an empty file can be made.
+    // (The limit on written bytes does that for any user, the superuser too.)
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    Start();
+    FlushIniWrites();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+  }
+  // The member still has the built-in replies; no file claims the list is empty.
+  EXPECT_EQ(Combo().ItemCount(), 59);
+  EXPECT_FALSE(fs::exists(ReplyFile()));
+
+  // With room again, the next start writes them.
+  Restart();
+  EXPECT_EQ(Combo().ItemCount(), 59);
+  EXPECT_EQ(Slurp(ReplyFile()), Canonical(Items()));
 }
 
 TEST_F(RepliesTest, AStoredReplyFileIsLoadedAndRewrittenInItsCanonicalForm) {
