@@ -8,9 +8,7 @@
 // Usage: bench_settings_start [--megabytes N] [--line-bytes N] [--runs N]
 //                             [--program PATH]
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "home_spawn.h"
 
 namespace {
 
@@ -74,33 +71,10 @@ bool BlocksTerm(pid_t pid) {
 
 // Milliseconds from the spawn to the exit; nothing when it failed.
 std::optional<double> RunOnce(const Options& options, const std::string& home) {
-  std::vector<std::string> args = {options.program, "--headless", "--forum", "http://127.0.0.1:9"};
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0) env.push_back(entry);
-  }
-  env.push_back("HOME=" + home);
-  env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
-  env.push_back("XDG_DATA_HOME=" + home + "/.local/share");
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
   const Clock::time_point started = Clock::now();
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(spawned));
-    return std::nullopt;
-  }
+  const pid_t pid =
+      bench::SpawnInHome({options.program, "--headless", "--forum", "http://127.0.0.1:9"}, home);
+  if (pid < 0) return std::nullopt;
   int status = 0;
   while (!BlocksTerm(pid)) {
     if (waitpid(pid, &status, WNOHANG) == pid) return std::nullopt;

@@ -1,8 +1,6 @@
 // The canned replies: the reply file at start, imports through the dialog and
 // by dropping files on the reply combo.
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,7 +13,6 @@
 #include "assistant/settings.h"
 #include "forms/main_window.h"
 #include "platform/os/files.h"
-#include "platform/os/ini_write_behind.h"
 #include "platform/runtime/input.h"
 #include "program_fixture.h"
 #include "resources/resources.h"
@@ -113,18 +110,8 @@ TEST_F(RepliesTest, AFirstStartWritesTheBuiltInRepliesWithoutTheirBlanks) {
 
 TEST_F(RepliesTest, AFirstStartOnAFullDiskLeavesNoEmptyReplyFile) {
   {
-    // A full disk: no byte can be written, yet an empty file can be made.
-    // (The limit on written bytes does that for any user, the superuser too.)
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit none = old;
-    none.rlim_cur = 0;
-    const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &none);
+    test::FullDisk full;
     Start();
-    FlushIniWrites();
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
   }
   // The member still has the built-in replies; no file claims the list is empty.
   EXPECT_EQ(Combo().ItemCount(), 59);
