@@ -80,6 +80,27 @@ std::size_t CookieStore::FileLineBytes(const Cookie& c) {
 
 const std::size_t CookieStore::kMaxLineBytes = kMaxFileBytes - (sizeof kFileHeader - 1);
 
+void CookieStore::FitFileBoundLocked(std::size_t keep, bool& persistentTouched) {
+  // Session cookies count too: the bound is on what the store holds, so the
+  // persistent ones alone always fit.
+  std::size_t i = 0;
+  while (lineBytes_ > kMaxLineBytes && i < cookies_.size()) {
+    if (i == keep) {
+      ++i;
+      continue;
+    }
+    persistentTouched = persistentTouched || !cookies_[i].IsSession();
+    lineBytes_ -= FileLineBytes(cookies_[i]);
+    cookies_.erase(cookies_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < keep) --keep;
+  }
+}
+
+bool CookieStore::KeepsFile() const {
+  std::lock_guard lock(mutex_);
+  return keepFile_;
+}
+
 bool CookieStore::Load() {
   const std::string file = File();
   if (file.empty()) return true;

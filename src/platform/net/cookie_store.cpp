@@ -120,22 +120,6 @@ bool CookieStore::InsertLocked(const Cookie& cookie, std::int64_t now, bool& per
   return true;
 }
 
-void CookieStore::FitFileBoundLocked(std::size_t keep, bool& persistentTouched) {
-  // Session cookies count too: the bound is on what the store holds, so the
-  // persistent ones alone always fit.
-  std::size_t i = 0;
-  while (lineBytes_ > kMaxLineBytes && i < cookies_.size()) {
-    if (i == keep) {
-      ++i;
-      continue;
-    }
-    persistentTouched = persistentTouched || !cookies_[i].IsSession();
-    lineBytes_ -= FileLineBytes(cookies_[i]);
-    cookies_.erase(cookies_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (i < keep) --keep;
-  }
-}
-
 void CookieStore::Changed(bool persistentTouched) {
   std::vector<std::function<void()>> listeners;
   bool persist = false;
@@ -254,11 +238,6 @@ void CookieStore::UseFile(std::string file) {
   file_ = std::move(file);
   lastSaved_.clear();
   keepFile_ = false;
-}
-
-bool CookieStore::KeepsFile() const {
-  std::lock_guard lock(mutex_);
-  return keepFile_;
 }
 
 void CookieStore::Flush() { saver_.Flush(); }
