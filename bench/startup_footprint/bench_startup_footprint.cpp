@@ -7,9 +7,7 @@
 // window mapped. Usage: xvfb-run -a bench_startup_footprint [--runs N]
 // [--settle S] [--idle S] [--program PATH]...
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,18 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "home_spawn.h"
 #include "map_watcher.h"
 #include "platform/net/cookie_store.h"
 #include "process_sample.h"
 #include "test_forum.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,22 +51,6 @@ struct Options {
   std::vector<std::string> programs;
 };
 
-std::vector<std::string> Environment(const std::string& home) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  env["HOME"] = home;
-  env["XDG_CONFIG_HOME"] = home + "/.config";
-  env["XDG_DATA_HOME"] = home + "/.local/share";
-  env["XDG_CACHE_HOME"] = home + "/.cache";
-  std::vector<std::string> out;
-  for (const auto& [key, value] : env) out.push_back(key + "=" + value);
-  return out;
-}
-
 // A home whose cookie file holds the member's login, as after an earlier run.
 std::string LoggedInHome(const korvane::testing::TestForum& forum) {
   char pattern[] = "/tmp/korvane-bench-XXXXXX";
@@ -93,26 +73,10 @@ std::optional<Sample> RunOnce(const Subject& subject, const Options& options, be
     args.push_back("--forum");
     args.push_back(forum.BaseAddress());
   }
-  std::vector<std::string> env = Environment(home);
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   watcher.Drain();
-  pid_t pid = 0;
   const Clock::time_point started = Clock::now();
-  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(spawned));
-    return std::nullopt;
-  }
+  const pid_t pid = bench::SpawnInHome(args, home);
+  if (pid < 0) return std::nullopt;
   int status = 0;
   bool exited = false;
   auto alive = [&] {

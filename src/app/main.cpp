@@ -61,15 +61,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// SIGINT and SIGTERM close MainWindow on the UI thread, the same road as its
-// close button. They are blocked before any thread starts, so that only this
-// waiter ever receives them.
+// The signals that ask the program to end: SIGINT, SIGTERM, and SIGHUP (its
+// terminal closed, the session ended).
+sigset_t EndSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+// The end signals close MainWindow on the UI thread, the same road as its
+// close button, which saves what is still on its way to the disk. They are
+// blocked before any thread starts, so that only this waiter ever receives
+// them.
 void StartSignalWaiter(korvane::Runtime& runtime) {
   std::thread([&runtime] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    const sigset_t set = EndSignals();
     int signal = 0;
     sigwait(&set, &signal);
     runtime.Loop().Post([&runtime] { runtime.DestroyWindow(korvane::forms::kMainWindow, true); });
@@ -103,11 +110,8 @@ int main(int argc, char** argv) {
   }
   if (!options.forum.empty()) korvane::SetForumBaseAddress(korvane::Utf8ToGbk(options.forum));
 
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  const sigset_t endSignals = EndSignals();
+  pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
   // The program's own folder is its current directory, where the bare file
   // names land when the documents folder cannot be found.

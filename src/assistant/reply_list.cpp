@@ -49,7 +49,15 @@ void ImportReplyFile(const Text& path) {
 void LoadReplyList() {
   U(mw::组合框_发表回复).ClearItems();
   const Text file = ReplyFilePath();
-  if (!FileExists(file)) WriteWholeFile(file, DefaultReplyList());
+  if (!FileExists(file) && !WriteWholeFile(file, DefaultReplyList())) {
+    // No room for the built-in replies (a full disk): the list shows them all
+    // the same, and the file is written only with them, never empty, when a
+    // write succeeds; else the next start tries again.
+    replyFileUnread = false;
+    AppendReplies(DefaultReplyList());
+    RewriteReplyFile();
+    return;
+  }
   const TextFileContent content = ReadTextFile(file);
   replyFileUnread = !content.whole;
   AppendReplies(content.text);

@@ -24,6 +24,20 @@ void Put(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+FullDisk::FullDisk() {
+  getrlimit(RLIMIT_FSIZE, &old_);
+  rlimit none = old_;
+  none.rlim_cur = 0;
+  oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &none);
+}
+
+FullDisk::~FullDisk() {
+  FlushIniWrites();
+  setrlimit(RLIMIT_FSIZE, &old_);
+  signal(SIGXFSZ, oldHandler_);
+}
+
 TempHome::TempHome() {
   std::string templ = (std::filesystem::temp_directory_path() / "korvane-home-XXXXXX").string();
   path_ = mkdtemp(templ.data());

@@ -3,6 +3,8 @@
 // own so that settings and reply files never touch the developer's.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -26,6 +28,22 @@ class TempHome {
 
  private:
   std::filesystem::path path_;
+};
+
+// A full disk for as long as it lives: no byte can be written, yet an empty
+// file can still be made. The limit on the bytes a process writes stops
+// every user, the superuser too. The settings written behind meet it before
+// it ends.
+class FullDisk {
+ public:
+  FullDisk();
+  ~FullDisk();
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_ = SIG_DFL;
 };
 
 // A file's bytes as the test sees them on disk, and a file written as is

@@ -108,6 +108,21 @@ TEST_F(RepliesTest, AFirstStartWritesTheBuiltInRepliesWithoutTheirBlanks) {
   EXPECT_EQ(dialogView.dropOnto, mw::组合框_发表回复);
 }
 
+TEST_F(RepliesTest, AFirstStartOnAFullDiskLeavesNoEmptyReplyFile) {
+  {
+    test::FullDisk full;
+    Start();
+  }
+  // The member still has the built-in replies; no file claims the list is empty.
+  EXPECT_EQ(Combo().ItemCount(), 59);
+  EXPECT_FALSE(fs::exists(ReplyFile()));
+
+  // With room again, the next start writes them.
+  Restart();
+  EXPECT_EQ(Combo().ItemCount(), 59);
+  EXPECT_EQ(Slurp(ReplyFile()), Canonical(Items()));
+}
+
 TEST_F(RepliesTest, AStoredReplyFileIsLoadedAndRewrittenInItsCanonicalForm) {
   struct Case {
     const char* what;

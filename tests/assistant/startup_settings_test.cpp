@@ -1,8 +1,6 @@
 // The start-up: what a start makes of the settings file, and how each settings
 // unit writes itself back.
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -45,21 +43,12 @@ std::set<std::string> FilesUnder(const fs::path& folder) {
 
 // Makes every file write of the program fail for as long as it lives: the
 // documents folder becomes read-only, and since the superuser ignores that,
-// the size limit for written files drops to 0 as well.
+// the disk is full as well.
 class FailingWrites {
  public:
-  explicit FailingWrites(const fs::path& folder) : folder_(folder) {
-    chmod(folder_.c_str(), 0500);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit none = old_;
-    none.rlim_cur = 0;
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
+  explicit FailingWrites(const fs::path& folder) : folder_(folder) { chmod(folder_.c_str(), 0500); }
   ~FailingWrites() {
     FlushIniWrites();  // the settings written behind meet the failure too
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
     chmod(folder_.c_str(), 0700);
   }
   FailingWrites(const FailingWrites&) = delete;
@@ -67,8 +56,7 @@ class FailingWrites {
 
  private:
   fs::path folder_;
-  rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
+  test::FullDisk full_;
 };
 
 class CountingView : public test::TestView {

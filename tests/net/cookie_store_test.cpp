@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "net_test_support.h"
@@ -247,18 +249,73 @@ TEST_F(CookieFileTest, AMissingFileIsAnEmptyStore) {
   EXPECT_TRUE(store.List().empty());
 }
 
-TEST_F(CookieFileTest, AFileThatCannotBeReadWholeIsNeverReplaced) {
-  const std::string good = "h.example.com\t/\t0\t0\t9999999999\tgood\t1\n";
+// A line of the file as the store writes it, for a cookie of h<host>.example.com
+// with `valueBytes` bytes of value.
+std::string FileLine(int host, const std::string& name, std::size_t valueBytes) {
+  return Numbered("h", host, ".example.com") + "\t/\t0\t0\t9999999999\t" + name + "\t" +
+         std::string(valueBytes, 'v') + "\n";
+}
+
+TEST_F(CookieFileTest, AStoreFullOfLargeCookiesSavesAFileThatLoadsWhole) {
+  // Frames of many hosts each setting the largest cookies the store takes:
+  // more than the file may hold. The oldest go, the newest are all kept.
+  CookieStore store;
+  const std::int64_t expires = NowSeconds() + 3600;
+  const int hosts = 17;
+  for (int i = 0; i < static_cast<int>(CookieStore::kMaxCookies); ++i) {
+    const Text name = Numbered("c", i);
+    ASSERT_TRUE(store.Add(Make(name, Text(CookieStore::kMaxCookieBytes - name.size(), 'v'),
+                               Numbered("h", i % hosts, ".example.com"), "/", expires)));
+  }
+  store.Add(Make("session", "s", "h0.example.com", "/"));
+  const auto kept = store.List();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(kept.front().name, "c0");
+  EXPECT_EQ(kept[kept.size() - 2].name, Numbered("c", static_cast<int>(CookieStore::kMaxCookies) - 1));
+  EXPECT_EQ(kept.back().name, "session");
+
+  store.UseFile(file_);
+  ASSERT_TRUE(store.Save());
+  EXPECT_LE(std::filesystem::file_size(file_), CookieStore::kMaxFileBytes);
+  CookieStore restarted(file_);
+  ASSERT_TRUE(restarted.Load());
+  auto persistent = kept;
+  persistent.pop_back();
+  EXPECT_TRUE(restarted.List() == persistent);
+
+  // A cookie that grows in place makes room too: the oldest of the others go.
+  ASSERT_TRUE(store.Add(Make("tiny", "t", "h1.example.com", "/", expires)));
+  const Text oldest = store.List().front().name;
+  const Text grown(CookieStore::kMaxCookieBytes - 4, 'w');
+  ASSERT_TRUE(store.Add(Make("tiny", grown, "h1.example.com", "/", expires)));
+  const auto after = store.List();
+  EXPECT_NE(after.front().name, oldest);
+  EXPECT_EQ(after.back().name, "tiny");
+  EXPECT_EQ(after.back().value, grown);
+  ASSERT_TRUE(store.Save());
+  EXPECT_LE(std::filesystem::file_size(file_), CookieStore::kMaxFileBytes);
+}
+
+TEST_F(CookieFileTest, AFileReadInPartIsReplacedWithWhatTheStoreKept) {
+  std::filesystem::create_directories(file_.substr(0, file_.rfind('/')));
+  // An older build wrote more than the file may hold; the login came last.
+  std::string oversized;
+  for (int i = 0; oversized.size() <= CookieStore::kMaxFileBytes + (1u << 20); ++i) {
+    oversized += FileLine(i % 17, Numbered("c", i), 4000);
+  }
+  oversized += FileLine(0, "login", 10);
   struct Case {
     const char* name;
     std::string content;
-    std::size_t loaded;
+    std::vector<Text> loaded;  // some of the names that must come back
+    std::vector<Text> dropped;
   };
   const Case cases[] = {
-      {"a zero byte", good + "h.example.com\t/\t0\t0\t9999999999\tz\t" + '\0' + "\n", 1},
-      {"larger than the bound", good + std::string(9u << 20, '#'), 0},
+      {"a zero byte in a line", FileLine(1, "good", 1) + "h1.example.com\t/\t0\t0\t9999999999\tz\t" + '\0' + "\n" +
+                                    FileLine(1, "after", 1),
+       {"good", "after"}, {"z"}},
+      {"larger than the bound", oversized, {"login"}, {"c0"}},
   };
-  std::filesystem::create_directories(file_.substr(0, file_.rfind('/')));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -266,14 +323,57 @@ TEST_F(CookieFileTest, AFileThatCannotBeReadWholeIsNeverReplaced) {
       out << c.content;
     }
     CookieStore store(file_);
-    EXPECT_FALSE(store.Load());
-    EXPECT_EQ(store.List().size(), c.loaded);
-    store.Add("http://h.example.com/", "new=1; Max-Age=3600");
-    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.Load());
+    auto names = [](const std::vector<Cookie>& cookies) {
+      std::set<Text> out;
+      for (const Cookie& cookie : cookies) out.insert(cookie.name);
+      return out;
+    };
+    const auto loaded = names(store.List());
+    for (const Text& name : c.loaded) EXPECT_EQ(loaded.count(name), 1u) << name;
+    for (const Text& name : c.dropped) EXPECT_EQ(loaded.count(name), 0u) << name;
+
+    // The next change saves: the file then holds what the store kept.
+    ASSERT_TRUE(store.Add("http://h1.example.com/", "new=1; Max-Age=3600"));
     store.Flush();
-    std::ifstream in(file_, std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.content);
+    EXPECT_LE(std::filesystem::file_size(file_), CookieStore::kMaxFileBytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    CookieStore restarted(file_);
+    ASSERT_TRUE(restarted.Load());
+    EXPECT_TRUE(restarted.List() == store.List());
   }
+}
+
+TEST_F(CookieFileTest, AFileThatCannotBeReadIsKeptUntilItCanBe) {
+  std::filesystem::create_directories(file_.substr(0, file_.rfind('/')));
+  // Larger than any file the program reads: it may still be the member's
+  // login, so no save replaces it.
+  {
+    std::ofstream(file_, std::ios::binary) << "x";
+  }
+  std::filesystem::resize_file(file_, (std::uintmax_t{64} << 20) + 1);
+  CookieStore store(file_);
+  EXPECT_FALSE(store.Load());
+  ASSERT_TRUE(store.Add("http://h1.example.com/", "new=1; Max-Age=3600"));
+  EXPECT_FALSE(store.Save());
+  store.Flush();
+  EXPECT_EQ(std::filesystem::file_size(file_), (std::uintmax_t{64} << 20) + 1);
+
+  // Once it reads again, the next save takes in its cookies, keeps what the
+  // store set since, and replaces it.
+  {
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out << FileLine(1, "login", 3) << FileLine(1, "new", 5);
+  }
+  ASSERT_TRUE(store.Add("http://h1.example.com/", "more=2; Max-Age=3600"));
+  store.Flush();
+  CookieStore restarted(file_);
+  ASSERT_TRUE(restarted.Load());
+  std::map<Text, Text> values;
+  for (const Cookie& cookie : restarted.List()) values[cookie.name] = cookie.value;
+  EXPECT_EQ(values, (std::map<Text, Text>{{"login", "vvv"}, {"new", "1"}, {"more", "2"}}));
 }
 
 TEST_F(CookieFileTest, TemporariesOfAnInterruptedSaveAreRemovedAtLoad) {

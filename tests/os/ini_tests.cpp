@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/os/files.h"
+#include "platform/os/ini_document.h"
 #include "platform/os/ini_file.h"
 #include "temp_home.h"
 
@@ -141,6 +142,47 @@ TEST_F(IniTest, UnreadableFileIsNotReplaced) {
   EXPECT_FALSE(WriteIniEntry(path, "s", "k", "1"));
   EXPECT_TRUE(std::filesystem::is_directory(path + "/inner"));
   EXPECT_EQ(ReadIniEntry(path, "s", "k"), "");
+}
+
+// A settings file is parsed once and then kept: after each write its lines
+// and index must answer as a fresh parse of its text would, each write
+// landing where it would land in the file written anew.
+TEST(IniDocumentTest, AKeptDocumentAnswersAsAFreshReadAfterEveryWrite) {
+  const std::string start = "; top\r\n[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n[A]\r\nx=dup\r\n[]\r\nz=3";
+  struct Write {
+    Text section, key, value;
+  };
+  const Write writes[] = {
+      {"a", "new1", "v"},   // a new key before the blank line that ends its section
+      {"a", "new2", "v"},   // after the key just added
+      {"c", "k", "1"},      // a new section: the last line gets its line break
+      {"b", "y", "20"},     // in place
+      {"a", "X", "9"},      // in place, the key as now written
+      {"c", "k2", "2"},     // in the section just added
+      {"b", "n", "1"},      // before the next section's header
+      {"a", "new1", "v"},   // unchanged
+      {"A", "new3", "w"},   // the first section of the name, whatever its case
+  };
+  os_detail::IniDocument kept{std::string_view(start)};
+  Text fresh = start;
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.section + "/" + w.key);
+    os_detail::IniDocument once{std::string_view(fresh)};
+    ASSERT_NE(once.Set(w.section, w.key, w.value), os_detail::IniDocument::SetResult::kRefused);
+    fresh = once.Content();
+    ASSERT_NE(kept.Set(w.section, w.key, w.value), os_detail::IniDocument::SetResult::kRefused);
+    ASSERT_EQ(kept.Content(), fresh);
+    const os_detail::IniDocument reread{std::string_view(fresh)};
+    for (const Write& any : writes) {
+      for (const Text& section : {any.section, ToUpperCase(any.section)})
+        EXPECT_EQ(kept.Find(section, any.key), reread.Find(section, any.key)) << section << "/" << any.key;
+    }
+  }
+  EXPECT_EQ(kept.Content(),
+            "; top\r\n[a]\r\nX=9\r\nnew1=v\r\nnew2=v\r\nnew3=w\r\n\r\n[b]\r\ny=20\r\nn=1\r\n"
+            "[A]\r\nx=dup\r\n[]\r\nz=3\r\n[c]\r\nk=1\r\nk2=2\r\n");
+  EXPECT_EQ(kept.Find("a", "x"), "9");
+  EXPECT_EQ(kept.Set("a", "new1", "v"), os_detail::IniDocument::SetResult::kUnchanged);
 }
 
 }  // namespace

@@ -95,5 +95,33 @@ TEST_F(IniWriteBehindTest, ReadsAgainAFileAnotherProgramReplaced) {
   EXPECT_EQ(Slurp(path_), "[s]\r\na=9\r\nb=2\r\n");
 }
 
+TEST_F(IniWriteBehindTest, AFileOverTheBoundIsReadAsFarAsItGoesAndNeverReplaced) {
+  // Settings, then filler up to a line that the bound cuts in two, then more.
+  std::string content = "[s]\r\na=1\r\n";
+  while (content.size() < kMaxSettingsFileBytes - 4) content += "filler=entry\r\n";
+  content.resize(kMaxSettingsFileBytes - 4);
+  content += "\r\ncut=123456\r\nlate=1\r\n";
+  Put(path_, content);
+
+  EXPECT_EQ(Read("a"), "1");
+  EXPECT_EQ(Read("cut"), "");  // not "12": the part of a line is not read
+  EXPECT_EQ(Read("late"), "");
+  // The program works with what it could read, and keeps its changes for the
+  // run; the file stays byte for byte.
+  ASSERT_TRUE(Write("a", "2"));
+  ASSERT_TRUE(Write("late", "3"));
+  EXPECT_EQ(Read("a"), "2");
+  EXPECT_EQ(Read("late"), "3");
+  EXPECT_TRUE(FlushIniWrites());
+  EXPECT_TRUE(Slurp(path_) == content);
+
+  // Mended by the member, it is read and written again.
+  Put(path_, "[s]\r\na=5\r\n");
+  EXPECT_EQ(Read("a"), "5");
+  ASSERT_TRUE(Write("b", "6"));
+  EXPECT_TRUE(FlushIniWrites());
+  EXPECT_EQ(Slurp(path_), "[s]\r\na=5\r\nb=6\r\n");
+}
+
 }  // namespace
 }  // namespace korvane

@@ -7,14 +7,16 @@
 
 #include "platform/net/cookie_store.h"
 #include "platform/os/file_io.h"
+#include "platform/os/shell.h"
 
 namespace korvane::net {
 
 namespace {
 
 constexpr char kFileHeader[] = "# Korvane cookies: domain path secure httponly expires name value\n";
-constexpr std::size_t kMaxFileBytes = 8u << 20;
 
+// A line: the seven fields, six tabs between them and the line break. The
+// store's bound counts lines by CookieStore::FileLineBytes, which must agree.
 Text Serialise(const std::vector<Cookie>& cookies) {
   Text out = kFileHeader;
   for (const Cookie& c : cookies) {
@@ -71,6 +73,34 @@ void RemoveOldStyleTemporaries(const std::string& file) {
 
 }  // namespace
 
+std::size_t CookieStore::FileLineBytes(const Cookie& c) {
+  return c.domain.size() + c.path.size() + 1 + 1 + std::to_string(c.expires).size() + c.name.size() +
+         c.value.size() + 7;
+}
+
+const std::size_t CookieStore::kMaxLineBytes = kMaxFileBytes - (sizeof kFileHeader - 1);
+
+void CookieStore::FitFileBoundLocked(std::size_t keep, bool& persistentTouched) {
+  // Session cookies count too: the bound is on what the store holds, so the
+  // persistent ones alone always fit.
+  std::size_t i = 0;
+  while (lineBytes_ > kMaxLineBytes && i < cookies_.size()) {
+    if (i == keep) {
+      ++i;
+      continue;
+    }
+    persistentTouched = persistentTouched || !cookies_[i].IsSession();
+    lineBytes_ -= FileLineBytes(cookies_[i]);
+    cookies_.erase(cookies_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < keep) --keep;
+  }
+}
+
+bool CookieStore::KeepsFile() const {
+  std::lock_guard lock(mutex_);
+  return keepFile_;
+}
+
 bool CookieStore::Load() {
   const std::string file = File();
   if (file.empty()) return true;
@@ -80,17 +110,21 @@ bool CookieStore::Load() {
 
   ByteSet bytes;
   const auto status = os_detail::ReadFileBytes(file, bytes);
-  if (status == os_detail::ReadStatus::kMissing) return true;
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const bool whole = status == os_detail::ReadStatus::kOk && data.size() <= kMaxFileBytes &&
-                     data.find('\0') == std::string_view::npos;
-  if (data.size() > kMaxFileBytes) data = {};
+  if (data.size() > kMaxFileBytes) {
+    // Its newest lines, as far as the bound goes, from the first whole one.
+    data.remove_prefix(data.size() - kMaxFileBytes);
+    const std::size_t lineBreak = data.find('\n');
+    data = lineBreak == std::string_view::npos ? std::string_view() : data.substr(lineBreak + 1);
+  }
 
   const std::int64_t now = NowSeconds();
   bool changed = false, touched = false;
   {
     std::lock_guard lock(mutex_);
-    if (!whole) keepFile_ = true;
+    // A file read in part (too large, a broken line) has given all the store
+    // can keep of it; one that could not be read at all is kept.
+    keepFile_ = status == os_detail::ReadStatus::kFailed;
     std::size_t start = 0;
     while (start < data.size()) {
       auto end = data.find('\n', start);
@@ -98,15 +132,23 @@ bool CookieStore::Load() {
       std::string_view line = data.substr(start, end - start);
       start = end + 1;
       if (line.empty() || line.front() == '#') continue;
-      if (auto cookie = ParseLine(line)) changed = InsertLocked(*cookie, now, touched) || changed;
+      // A cookie the store holds already was set since the file was written.
+      auto cookie = ParseLine(line);
+      if (cookie && FindLocked(*cookie) == cookies_.end()) {
+        changed = InsertLocked(*cookie, now, touched) || changed;
+      }
     }
   }
   // What came from the file need not be written back.
   if (changed) Changed(false);
-  return whole;
+  return status != os_detail::ReadStatus::kFailed;
 }
 
 bool CookieStore::Save() {
+  // An unreadable file may be a passing fault (no file handle left, a
+  // network file system): it is replaced only once a read has taken in what
+  // it holds.
+  if (KeepsFile() && !Load()) return false;
   std::lock_guard saveLock(saveMutex_);
   std::string file, data;
   {
@@ -156,6 +198,9 @@ CookieStore& SharedCookies() {
     auto* created = new CookieStore(DefaultCookieFile());
     created->Load();
     sharedStore.store(created);
+    // The close box and SIGTERM end the process at once: a cookie stored a
+    // moment before must be on disk first.
+    AddTerminationFlush([] { sharedStore.load()->Flush(); });
     return created;
   }();
   return *store;

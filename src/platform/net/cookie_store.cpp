@@ -63,26 +63,38 @@ CookieStore::CookieStore(std::string file) : file_(std::move(file)) {}
 CookieStore::~CookieStore() { saver_.Stop(); }
 
 void CookieStore::PurgeExpiredLocked(std::int64_t now) const {
-  std::erase_if(cookies_, [now](const Cookie& c) { return Expired(c, now); });
+  std::erase_if(cookies_, [this, now](const Cookie& c) {
+    if (!Expired(c, now)) return false;
+    lineBytes_ -= FileLineBytes(c);
+    return true;
+  });
+}
+
+std::vector<Cookie>::iterator CookieStore::FindLocked(const Cookie& cookie) {
+  return std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
+    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+  });
 }
 
 bool CookieStore::InsertLocked(const Cookie& cookie, std::int64_t now, bool& persistentTouched) {
-  auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
-    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
-  });
+  auto same = FindLocked(cookie);
   const bool expired = Expired(cookie, now);
   if (same != cookies_.end()) {
     if (*same == cookie) return false;
     persistentTouched = persistentTouched || !same->IsSession() || !cookie.IsSession();
+    lineBytes_ -= FileLineBytes(*same);
     if (expired) {
       cookies_.erase(same);
-    } else {
-      *same = cookie;  // keeps its place: a replaced cookie keeps its age
+      return true;
     }
+    *same = cookie;  // keeps its place: a replaced cookie keeps its age
+    lineBytes_ += FileLineBytes(cookie);
+    FitFileBoundLocked(static_cast<std::size_t>(same - cookies_.begin()), persistentTouched);
     return true;
   }
   if (expired) return false;
   cookies_.push_back(cookie);
+  lineBytes_ += FileLineBytes(cookie);
   persistentTouched = persistentTouched || !cookie.IsSession();
   // Beyond a bound the oldest goes, as browsers do: first of the same host,
   // then of all, so that one site cannot crowd out every other.
@@ -101,8 +113,10 @@ bool CookieStore::InsertLocked(const Cookie& cookie, std::int64_t now, bool& per
   }
   if (evicted != cookies_.end()) {
     persistentTouched = persistentTouched || !evicted->IsSession();
+    lineBytes_ -= FileLineBytes(*evicted);
     cookies_.erase(evicted);
   }
+  FitFileBoundLocked(cookies_.size() - 1, persistentTouched);
   return true;
 }
 
@@ -195,6 +209,7 @@ void CookieStore::Clear() {
     std::lock_guard lock(mutex_);
     touched = std::any_of(cookies_.begin(), cookies_.end(), [](const Cookie& c) { return !c.IsSession(); });
     cookies_.clear();
+    lineBytes_ = 0;
   }
   Changed(touched);
 }

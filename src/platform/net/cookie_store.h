@@ -89,12 +89,18 @@ class CookieStore {
   std::string File() const;
   // Merges the file's unexpired cookies into the store, and removes the
   // temporaries an interrupted save left beside it. A missing file is an
-  // empty one; unreadable lines are skipped. False when the file exists but
-  // could not be read whole (unreadable, too large, a zero byte): then the
-  // store never replaces it, so that no cookie of it is lost.
+  // empty one; unreadable lines are skipped, and of a file larger than
+  // kMaxFileBytes (an older build kept more) only its newest end is read, as
+  // far as the bound goes: the store would drop the oldest ones anyway. A
+  // cookie the store holds already stays as it is (it is the newer). False
+  // when the file exists but could not be read at all: it may hold the
+  // member's login, so the store leaves it alone until a later Load or Save
+  // reads it.
   bool Load();
   // Writes the persistent cookies now: a temporary file of mode 0600 renamed
-  // over the old one. False when the file could not be written or is kept.
+  // over the old one. A file that could not be read is read again first and
+  // replaced only once that succeeds. False when the file could not be
+  // written or is kept.
   bool Save();
   // Returns once the saves asked for so far have run.
   void Flush();
@@ -107,22 +113,36 @@ class CookieStore {
   static constexpr std::size_t kMaxCookies = 3000;
   static constexpr std::size_t kMaxCookiesPerHost = 180;
   static constexpr std::size_t kMaxCookieBytes = 4096;  // name + value
+  // The file's bound. The store keeps no more cookies than fit in it (the
+  // oldest go first), so that every file it writes loads back whole.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
 
  private:
   // Under mutex_. Returns whether anything changed; `persistentTouched` is set
   // when a cookie with an expiry was added, replaced or removed.
   bool InsertLocked(const Cookie& cookie, std::int64_t now, bool& persistentTouched);
+  // The cookie of the same name, domain and path, or end().
+  std::vector<Cookie>::iterator FindLocked(const Cookie& cookie);
+  // Drops the oldest cookies but the one at `keep` until the file's lines fit.
+  void FitFileBoundLocked(std::size_t keep, bool& persistentTouched);
   void PurgeExpiredLocked(std::int64_t now) const;
   void Changed(bool persistentTouched);
+  bool KeepsFile() const;
+
+  // The bytes of a cookie's line in the file, and what all lines may take
+  // beside the file's header (cookie_file.cpp, beside the writer).
+  static std::size_t FileLineBytes(const Cookie& cookie);
+  static const std::size_t kMaxLineBytes;
 
   mutable std::mutex mutex_;  // the cookies, the version, the listeners, the file name
   mutable std::vector<Cookie> cookies_;  // oldest first; expired ones purged lazily
+  mutable std::size_t lineBytes_ = 0;    // FileLineBytes of every cookie held
   std::uint64_t version_ = 0;
   std::map<int, std::function<void()>> listeners_;
   int nextListener_ = 1;
   std::string file_;
 
-  bool keepFile_ = false;  // under mutex_: the file was not read whole
+  bool keepFile_ = false;  // under mutex_: the file could not be read
 
   std::mutex saveMutex_;  // one writer of the file at a time
   std::string lastSaved_;

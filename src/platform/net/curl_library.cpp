@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/net/curl_opening.h"
 
@@ -30,7 +31,14 @@ const CurlLibrary* Curl() {
   // would hold up the thread that holds the opening back, and may open it.
   static std::atomic<bool> opened{false};
   if (!opened.load(std::memory_order_acquire)) WaitUntilCurlMayOpen();
-  static const std::optional<CurlLibrary> library = OpenCurlLibrary("libcurl.so.4");
+  static const std::optional<CurlLibrary> library = [] {
+    std::optional<CurlLibrary> found = OpenCurlLibrary("libcurl.so.4");
+    if (!found) {
+      const char* reason = dlerror();
+      std::fprintf(stderr, "korvane: %s%s%s\n", kCurlMissing, reason ? ": " : "", reason ? reason : "");
+    }
+    return found;
+  }();
   opened.store(true, std::memory_order_release);
   return library ? &*library : nullptr;
 }

@@ -42,8 +42,12 @@ struct CurlLibrary {
 
 // The library of the process, opened once and never closed (an abandoned
 // worker may still be inside it at exit); nullptr when it cannot be opened
-// or lacks a function, and then every request fails with an error.
+// or lacks a function, and then every request fails with kCurlMissing. That
+// looks to the member like a forum that cannot be reached, so the first
+// failure also says so on stderr, once in the run.
 const CurlLibrary* Curl();
+
+inline constexpr char kCurlMissing[] = "libcurl.so.4 cannot be loaded";
 
 // `file` opened and every function looked up; nullopt when it cannot be
 // opened or lacks one. Curl() opens "libcurl.so.4", the library whose headers

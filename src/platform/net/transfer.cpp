@@ -117,7 +117,7 @@ long Millis(Clock::duration d) {
 Response Transfer(const Request& request) {
   Response response;
   if (!EnsureCurlInitialised()) {
-    response.error = "libcurl.so.4 cannot be loaded";
+    response.error = kCurlMissing;
     return response;
   }
   auto parts = SplitAddress(request.url);

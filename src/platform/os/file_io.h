@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/text/text.h"
 
@@ -14,7 +15,15 @@ namespace korvane::os_detail {
 
 enum class ReadStatus { kOk, kMissing, kFailed };
 
+inline std::string_view AsView(const ByteSet& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 ReadStatus ReadFileBytes(const std::string& systemPath, ByteSet& bytes);
+
+// The file's first `limit` bytes at most, `cut` telling whether it goes on
+// beyond them: a file of any size is read as far as the bound goes.
+ReadStatus ReadFileHead(const std::string& systemPath, std::size_t limit, ByteSet& bytes, bool& cut);
 
 // WriteWholeFile on a system (UTF-8) path.
 bool WriteFileBytes(const std::string& systemPath, const std::uint8_t* data, std::size_t size,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,48 +18,98 @@
 namespace korvane {
 namespace os_detail {
 
-ReadStatus ReadFileBytes(const std::string& systemPath, ByteSet& bytes) {
-  bytes.clear();
-  if (systemPath.empty()) return ReadStatus::kMissing;
-  // O_NONBLOCK: opening a FIFO must not hang the program; regular files
-  // ignore the flag.
-  const int fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::size_t>(info.st_size) > kMaxWholeFileBytes) {
-    close(fd);
-    return ReadStatus::kFailed;
+namespace {
+
+// Opens a regular file for reading (O_NONBLOCK: opening a FIFO must not hang
+// the program; regular files ignore the flag). -1 with the status when it
+// cannot be read.
+int OpenForReading(const std::string& systemPath, ReadStatus& status, std::size_t& size) {
+  if (systemPath.empty()) {
+    status = ReadStatus::kMissing;
+    return -1;
   }
-  bytes.resize(static_cast<std::size_t>(info.st_size));
+  const int fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    status = errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    status = ReadStatus::kFailed;
+    return -1;
+  }
+  size = static_cast<std::size_t>(info.st_size);
+  return fd;
+}
+
+// Up to `limit` bytes from `fd`, which fstat gave `size`; `cut` when more
+// follow them. Closes fd; false on a read error.
+bool ReadUpTo(int fd, std::size_t size, std::size_t limit, ByteSet& bytes, bool& cut) {
+  cut = false;
+  bytes.resize(std::min(size, limit));
   std::size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {
       // The file may have grown since fstat; read on, within the bound.
-      if (bytes.size() >= kMaxWholeFileBytes) {
+      if (bytes.size() >= limit) {
         std::uint8_t probe;
-        const ssize_t more = read(fd, &probe, 1);
+        ssize_t more;
+        do {
+          more = read(fd, &probe, 1);
+        } while (more < 0 && errno == EINTR);
         close(fd);
-        if (more != 0) {
-          bytes.clear();
-          return ReadStatus::kFailed;
-        }
-        return ReadStatus::kOk;
+        cut = more != 0;
+        return more >= 0;
       }
-      bytes.resize(std::min(kMaxWholeFileBytes, bytes.size() + 4096));
+      bytes.resize(std::min(limit, bytes.size() + 4096));
     }
     const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close(fd);
-      bytes.clear();
-      return ReadStatus::kFailed;
+      return false;
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   close(fd);
   bytes.resize(got);
+  return true;
+}
+
+}  // namespace
+
+ReadStatus ReadFileBytes(const std::string& systemPath, ByteSet& bytes) {
+  bytes.clear();
+  ReadStatus status = ReadStatus::kOk;
+  std::size_t size = 0;
+  const int fd = OpenForReading(systemPath, status, size);
+  if (fd < 0) return status;
+  if (size > kMaxWholeFileBytes) {
+    close(fd);
+    return ReadStatus::kFailed;
+  }
+  bool cut = false;
+  if (!ReadUpTo(fd, size, kMaxWholeFileBytes, bytes, cut) || cut) {
+    bytes.clear();
+    return ReadStatus::kFailed;
+  }
+  return ReadStatus::kOk;
+}
+
+ReadStatus ReadFileHead(const std::string& systemPath, std::size_t limit, ByteSet& bytes, bool& cut) {
+  bytes.clear();
+  cut = false;
+  ReadStatus status = ReadStatus::kOk;
+  std::size_t size = 0;
+  const int fd = OpenForReading(systemPath, status, size);
+  if (fd < 0) return status;
+  if (!ReadUpTo(fd, size, limit, bytes, cut)) {
+    bytes.clear();
+    cut = false;
+    return ReadStatus::kFailed;
+  }
   return ReadStatus::kOk;
 }
 

@@ -3,9 +3,6 @@
 // "[section]" and "key=value" lines, the private-profile rules of the system
 // the settings file comes from.
 
-#include <optional>
-#include <string_view>
-
 #include "platform/text/text.h"
 
 namespace korvane {
@@ -25,14 +22,5 @@ Text ReadIniEntry(const Text& file, const Text& section, const Text& key);
 // would break the line structure (a line break anywhere, "=" in the key, "]"
 // in the section): such a write changes nothing.
 bool WriteIniEntry(const Text& file, const Text& section, const Text& key, const Text& value);
-
-namespace os_detail {
-// The two rules above on a file's content already in memory: the entry's
-// value, and the whole new content (nothing when the names or the value
-// would break the line structure).
-Text FindIniEntry(std::string_view content, const Text& section, const Text& key);
-std::optional<Text> UpdatedIniText(std::string_view content, const Text& section, const Text& key,
-                                   const Text& value);
-}  // namespace os_detail
 
 }  // namespace korvane

@@ -15,7 +15,7 @@
 
 #include "platform/os/file_io.h"
 #include "platform/os/files.h"
-#include "platform/os/ini_file.h"
+#include "platform/os/ini_document.h"
 
 namespace korvane {
 namespace {
@@ -49,12 +49,13 @@ bool Racy(const std::optional<Version>& version) {
 }
 
 struct CachedFile {
-  Text content;
+  os_detail::IniDocument document;
   bool existed = false;              // on disk when last read or written
   std::optional<Version> onDisk;     // the version we last read or wrote
   bool pending = false;              // memory is ahead of the disk
   bool writing = false;              // the writer holds a copy now
   bool failed = false;               // the latest disk write failed
+  bool partial = false;              // read in part: memory only, never written
 };
 
 class WriteBehind {
@@ -72,17 +73,18 @@ class WriteBehind {
   Text Read(const Text& file, const Text& section, const Text& key) {
     std::lock_guard lock(mutex_);
     CachedFile* cached = Current(file);
-    return cached ? os_detail::FindIniEntry(cached->content, section, key) : Text();
+    return cached ? cached->document.Find(section, key) : Text();
   }
 
   bool Write(const Text& file, const Text& section, const Text& key, const Text& value) {
     std::lock_guard lock(mutex_);
     CachedFile* cached = Current(file);
     if (!cached) return false;
-    std::optional<Text> updated = os_detail::UpdatedIniText(cached->content, section, key, value);
-    if (!updated) return false;
-    if (cached->existed && !cached->failed && *updated == cached->content) return true;
-    cached->content = std::move(*updated);
+    const auto result = cached->document.Set(section, key, value);
+    if (result == os_detail::IniDocument::SetResult::kRefused) return false;
+    if (result == os_detail::IniDocument::SetResult::kUnchanged && cached->existed && !cached->failed)
+      return true;
+    if (cached->partial) return true;
     cached->pending = true;
     if (!writer_.joinable()) writer_ = std::thread([this] { WriteLoop(); });
     wake_.notify_all();
@@ -110,15 +112,25 @@ class WriteBehind {
     if (found != files_.end()) {
       CachedFile& cached = found->second;
       if (cached.pending || cached.writing || cached.failed) return &cached;
-      if (VersionOnDisk(file) == cached.onDisk && !Racy(cached.onDisk)) return &cached;
+      // A file read in part keeps the run's changes in memory until the
+      // member replaces it; nothing of ours ever changes its stamp.
+      if (VersionOnDisk(file) == cached.onDisk && (cached.partial || !Racy(cached.onDisk)))
+        return &cached;
     }
     ByteSet bytes;
+    bool cut = false;
     const std::optional<Version> version = VersionOnDisk(file);
-    const auto status = os_detail::ReadFileBytes(ToSystemPath(file), bytes);
+    const std::string systemPath = ToSystemPath(file);
+    const auto status = os_detail::ReadFileHead(systemPath, kMaxSettingsFileBytes, bytes, cut);
     if (status == os_detail::ReadStatus::kFailed) return nullptr;
+    std::string_view content = os_detail::AsView(bytes);
+    // Whole lines only: a cut through "key=15" must not read as "key=1".
+    if (cut) content = content.substr(0, content.rfind('\n') + 1);
+    os_detail::KeepAsItIs(systemPath, cut);
     CachedFile& cached = files_[file];
     cached = CachedFile{};
-    cached.content.assign(bytes.begin(), bytes.end());
+    cached.document = os_detail::IniDocument(content);
+    cached.partial = cut;
     cached.existed = status == os_detail::ReadStatus::kOk;
     cached.onDisk = cached.existed ? version : std::nullopt;
     return &cached;
@@ -138,7 +150,7 @@ class WriteBehind {
       for (auto& [file, cached] : files_) {
         if (!cached.pending) continue;
         const Text path = file;
-        const Text content = cached.content;
+        const Text content = cached.document.Content();
         cached.pending = false;
         cached.writing = true;
         ++busy_;

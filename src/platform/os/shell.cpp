@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/os/files.h"
 #include "platform/os/ini_write_behind.h"
@@ -101,9 +103,37 @@ void OpenInDefaultBrowser(const Text& given) {
   }).detach();
 }
 
+namespace {
+
+struct TerminationFlush {
+  void (*flush)();
+  pid_t process;
+};
+
+std::mutex terminationMutex;  // the list below
+std::vector<TerminationFlush>& TerminationFlushes() {
+  static auto* flushes = new std::vector<TerminationFlush>;  // never destroyed: used at exit
+  return *flushes;
+}
+
+}  // namespace
+
+void AddTerminationFlush(void (*flush)()) {
+  std::lock_guard lock(terminationMutex);
+  TerminationFlushes().push_back({flush, getpid()});
+}
+
 void TerminateOwnProcess(int code) {
-  // Settings written behind must reach the disk before nothing else runs.
+  // Settings and cookies saved behind must reach the disk before nothing
+  // else runs.
   FlushIniWrites();
+  std::vector<TerminationFlush> flushes;
+  {
+    std::lock_guard lock(terminationMutex);
+    flushes = TerminationFlushes();
+  }
+  for (const TerminationFlush& added : flushes)
+    if (added.process == getpid()) added.flush();
   std::fflush(nullptr);
   _exit(code);
 }

@@ -31,8 +31,14 @@ enum SpecialFolder : int {
 Text SpecialFolderPath(int folder);
 
 // Ends this process at once with `code`; nothing else runs but the flush of
-// the settings written behind.
+// the settings written behind and the flushes added below.
 [[noreturn]] void TerminateOwnProcess(int code);
+
+// Work that TerminateOwnProcess must wait for: a layer above that saves
+// behind its callers (the cookie store) adds its flush here. They run after
+// the settings' flush, in the order they were added, and only in the process
+// that added them: a forked child has none of the threads they wait for.
+void AddTerminationFlush(void (*flush)());
 
 // Gives freed heap back to the system (the working-set trim) once at least
 // 4 MiB more of it is free than after the last trim; true when it trimmed.
