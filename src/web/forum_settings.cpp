@@ -1,10 +1,10 @@
 #include "web/forum_settings.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/os/files.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/xdg_folders.h"
 
 namespace korvane {
 
@@ -74,16 +74,8 @@ ForumSettings& Settings() {
 }  // namespace
 
 Text ForumSettingsFilePath() {
-  std::string folder;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    folder = std::string(home) + "/.config";
-  } else {
-    return {};
-  }
-  return FromSystemPath(folder + "/korvane/korvane.ini");
+  const std::string config = XdgConfigHome();
+  return config.empty() ? Text() : FromSystemPath(config + "/korvane/korvane.ini");
 }
 
 const Text& ForumBaseAddress() { return Settings().forumBase; }

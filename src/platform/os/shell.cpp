@@ -15,6 +15,7 @@
 #include "platform/os/files.h"
 #include "platform/os/ini_write_behind.h"
 #include "platform/os/user_folders.h"
+#include "platform/os/xdg_folders.h"
 
 extern char** environ;
 
@@ -32,13 +33,13 @@ Text SpecialFolderPath(int folder) {
   if (folder == kDocumentsFolder) {
     path = os_detail::UserDirFromConfig("XDG_DOCUMENTS_DIR");
     if (path.empty()) {
-      const std::string home = os_detail::HomeFolder();
+      const std::string home = HomeFolder();
       if (!home.empty()) path = home + "/Documents";
     }
   } else if (folder == kDesktopFolder) {
     path = os_detail::UserDirFromConfig("XDG_DESKTOP_DIR");
     if (path.empty()) {
-      const std::string home = os_detail::HomeFolder();
+      const std::string home = HomeFolder();
       if (!home.empty()) path = home + "/Desktop";
     }
   }
