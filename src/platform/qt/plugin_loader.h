@@ -24,10 +24,13 @@ std::vector<std::string> PluginFolders();
 
 // The root object of `file` from the first of `folders` that holds a plugin
 // that loads, loaded once and kept for the rest of the run; null when none
-// does, the reasons logged. Relative folders are skipped. GUI thread.
+// does, the reasons logged: why a file found does not load, or once which
+// folders were searched when none holds it. Relative folders are skipped.
+// GUI thread.
 QObject* LoadPlugin(const char* file, const std::vector<std::string>& folders);
 
 // The two plugins by their interfaces; null when missing or not loadable.
+// The first web engine loaded without its sandbox says so on stderr.
 LoginWebEngine* LoadLoginWebEngine(const std::vector<std::string>& folders);
 SoundPlayer* LoadSoundPlayer(const std::vector<std::string>& folders);
 

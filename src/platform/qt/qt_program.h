@@ -13,6 +13,10 @@ namespace korvane {
 // own to run the program's view calls it first too.
 void PrepareQtEnvironment();
 
+// True when the login browser's engine will start without its sandbox: the
+// flags it reads from the environment (ours as root, or the user's) say so.
+bool WebEngineSandboxIsOff();
+
 // Creates the QApplication, a QtLoop, the Runtime (made current) and a
 // QtView installed on it, then runs `programEntry` (which registers the
 // designs, loads the first window and runs the message loop through
