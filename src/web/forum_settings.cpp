@@ -59,7 +59,7 @@ ForumSettings Load() {
   ForumSettings s;
   const Text file = ForumSettingsFilePath();
   if (file.empty()) return s;
-  if (Text v = WithoutTrailingSlash(ReadValue(file, "ForumBaseAddress")); IsWebAddress(v)) s.forumBase = v;
+  if (Text v = ReadValue(file, "ForumBaseAddress"); IsForumAddress(v)) s.forumBase = WithoutTrailingSlash(v);
   if (Text v = ReadValue(file, "IpLookupAddress"); IsWebAddress(v)) s.ipLookup = v;
   if (Text v = ReadValue(file, "HomeSiteLink"); IsWebAddress(v)) s.homeSite = v;
   if (Text v = ReadValue(file, "ReplyListMemberId"); IsMemberId(v)) s.replyListMember = v;
@@ -72,6 +72,8 @@ ForumSettings& Settings() {
 }
 
 }  // namespace
+
+bool IsForumAddress(const Text& address) { return IsWebAddress(WithoutTrailingSlash(address)); }
 
 Text ForumSettingsFilePath() {
   const std::string config = XdgConfigHome();
