@@ -68,7 +68,7 @@ std::vector<std::string> PluginFolders() {
   const std::string folder = ToSystemPath(RunDirectory());
   if (folder.empty() || folder.front() != '/') return {};
   const std::filesystem::path here(folder);
-  return {here.string(), (here.parent_path() / "lib" / "korvane").string()};
+  return {here.string(), (here.parent_path() / "lib" / "korvane" / "plugins").string()};
 }
 
 QObject* LoadPlugin(const char* file, const std::vector<std::string>& folders) {

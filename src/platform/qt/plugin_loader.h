@@ -18,7 +18,7 @@ inline constexpr const char* kLoginWebEngineFile = "korvane_login_browser.so";
 inline constexpr const char* kSoundPlayerFile = "korvane_sound_output.so";
 
 // Where the program looks, in order: beside its own executable (the build
-// tree) and in ../lib/korvane from there (the install tree). Absolute paths
+// tree) and in ../lib/korvane/plugins from there (the install tree). Absolute paths
 // only: never the current directory, which anyone may have chosen.
 std::vector<std::string> PluginFolders();
 
