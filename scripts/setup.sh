@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev libqt6svg6
   xvfb xauth fonts-wqy-microhei fonts-arphic-uming
   w3m
-  desktop-file-utils
+  desktop-file-utils lintian
 )
 
 missing=()

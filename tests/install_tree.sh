@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The install tree of a desktop application: the program, a menu entry that
-# desktop-file-validate accepts, and the icon in the hicolor theme.
+# The install tree of a desktop application: the program, its plugins where
+# it looks for them, a menu entry that desktop-file-validate accepts, the
+# icon in the hicolor theme, a manual page, the licence and the changelog.
 set -u
 build="$1"
 prefix="$(mktemp -d)"
@@ -16,4 +17,12 @@ for size in 16 22 24 32 48 64 128 256; do
   [ -s "$icon" ] || fail "no ${size}px icon"
   head -c 8 "$icon" | od -An -tx1 | grep -q "89 50 4e 47" || fail "${size}px icon is not a PNG"
 done
+for plugin in korvane_login_browser.so korvane_sound_output.so; do
+  [ -f "$prefix/lib/korvane/plugins/$plugin" ] || fail "no $plugin in lib/korvane/plugins"
+done
+gzip -t "$prefix/share/man/man1/korvane.1.gz" 2>/dev/null || fail "no gzipped manual page"
+zcat "$prefix/share/man/man1/korvane.1.gz" | head -n 1 | grep -q '^\.TH KORVANE 1 ' || fail "no korvane(1)"
+grep -q '^License: Expat' "$prefix/share/doc/korvane/copyright" || fail "no copyright file"
+zcat "$prefix/share/doc/korvane/changelog.gz" 2>/dev/null | head -n 1 | grep -q '^korvane (' ||
+  fail "no Debian changelog"
 echo "install tree ok"

@@ -41,7 +41,9 @@ void PrintUsage(std::FILE* to) {
                "  --version         print the version and exit\n");
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+// What was wrong with the command line, as the message that names it;
+// empty when nothing was.
+std::string ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -50,15 +52,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.version = true;
     } else if (arg == "--headless") {
       options.headless = true;
-    } else if (arg == "--forum" && i + 1 < argc) {
-      options.forum = argv[++i];
-    } else if (arg.rfind("--forum=", 0) == 0) {
-      options.forum = arg.substr(8);
+    } else if (arg == "--forum" || arg.rfind("--forum=", 0) == 0) {
+      const bool joined = arg != "--forum";
+      if (!joined && i + 1 == argc) return "korvane: --forum needs an http:// or https:// address";
+      options.forum = joined ? arg.substr(8) : argv[++i];
+      // The rule the settings file's address meets: an address that is no
+      // web address would make every request fail without a word.
+      if (!korvane::IsForumAddress(korvane::Utf8ToGbk(options.forum)))
+        return "korvane: --forum needs an http:// or https:// address: " + options.forum;
     } else {
-      return false;
+      return "korvane: unknown option: " + arg;
     }
   }
-  return true;
+  return {};
 }
 
 // The signals that ask the program to end: SIGINT, SIGTERM, and SIGHUP (its
@@ -96,7 +102,8 @@ int RunHeadless() {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
+  if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     PrintUsage(stderr);
     return 2;
   }

@@ -1,10 +1,10 @@
 #include "web/forum_settings.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/os/files.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/xdg_folders.h"
 
 namespace korvane {
 
@@ -59,7 +59,7 @@ ForumSettings Load() {
   ForumSettings s;
   const Text file = ForumSettingsFilePath();
   if (file.empty()) return s;
-  if (Text v = WithoutTrailingSlash(ReadValue(file, "ForumBaseAddress")); IsWebAddress(v)) s.forumBase = v;
+  if (Text v = ReadValue(file, "ForumBaseAddress"); IsForumAddress(v)) s.forumBase = WithoutTrailingSlash(v);
   if (Text v = ReadValue(file, "IpLookupAddress"); IsWebAddress(v)) s.ipLookup = v;
   if (Text v = ReadValue(file, "HomeSiteLink"); IsWebAddress(v)) s.homeSite = v;
   if (Text v = ReadValue(file, "ReplyListMemberId"); IsMemberId(v)) s.replyListMember = v;
@@ -73,17 +73,11 @@ ForumSettings& Settings() {
 
 }  // namespace
 
+bool IsForumAddress(const Text& address) { return IsWebAddress(WithoutTrailingSlash(address)); }
+
 Text ForumSettingsFilePath() {
-  std::string folder;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    folder = std::string(home) + "/.config";
-  } else {
-    return {};
-  }
-  return FromSystemPath(folder + "/korvane/korvane.ini");
+  const std::string config = XdgConfigHome();
+  return config.empty() ? Text() : FromSystemPath(config + "/korvane/korvane.ini");
 }
 
 const Text& ForumBaseAddress() { return Settings().forumBase; }

@@ -25,6 +25,11 @@ const Text& HomeSiteLink();
 // Digits only; empty (the default) means the member who is logged in.
 const Text& ReplyListMemberId();
 
+// What a forum address must be, in the file and on the command line: an
+// http:// or https:// address (any letter case) with more than the scheme,
+// trailing slashes aside.
+bool IsForumAddress(const Text& address);
+
 // Overrides for this run (command line, tests); they win over the file.
 void SetForumBaseAddress(const Text& address);
 void SetIpLookupAddress(const Text& address);

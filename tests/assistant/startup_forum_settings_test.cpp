@@ -1,10 +1,12 @@
 // The four settings that live in the program's own file rather than in the
-// member's settings file.
+// member's settings file, and where that file and the cookie file are found.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "../os/temp_home.h"
+#include "platform/net/cookie_store.h"
 #include "platform/os/files.h"
 #include "program_fixture.h"
 #include "web/forum_settings.h"
@@ -33,6 +35,34 @@ class ForumSettingsTest : public ::testing::Test {
 
 TEST_F(ForumSettingsTest, TheFileLivesInTheConfigurationFolder) {
   EXPECT_EQ(File(), home.Path() / ".config/korvane/korvane.ini");
+}
+
+TEST(ProgramFiles, AreFoundWithoutHomeOrXdgVariables) {
+  // A service or a cron job runs without HOME: the password database names
+  // the home folder, and the settings and the login are kept all the same.
+  const std::string database = testing::PasswordDatabaseHome();
+  ASSERT_FALSE(database.empty());
+  using Value = std::optional<std::string>;
+  const Value unset;
+  struct Case {
+    const char* what;
+    Value home, config, data;
+    std::string settings, cookies;
+  };
+  const Case cases[] = {
+      {"nothing set", unset, unset, unset, database + "/.config/korvane/korvane.ini",
+       database + "/.local/share/korvane/cookies"},
+      {"relative XDG variables", "/h", "config", "share", "/h/.config/korvane/korvane.ini",
+       "/h/.local/share/korvane/cookies"},
+      {"no HOME, XDG variables set", unset, "/c", "/d", "/c/korvane/korvane.ini", "/d/korvane/cookies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedEnv home("HOME", c.home), config("XDG_CONFIG_HOME", c.config),
+        data("XDG_DATA_HOME", c.data);
+    EXPECT_EQ(ForumSettingsFilePath(), FromSystemPath(c.settings));
+    EXPECT_EQ(net::DefaultCookieFile(), c.cookies);
+  }
 }
 
 TEST_F(ForumSettingsTest, ValuesComeFromTheFileWhenUsableAndFromTheDefaultsOtherwise) {

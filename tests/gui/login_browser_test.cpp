@@ -25,6 +25,8 @@
 #include "platform/net/fetch.h"
 #include "platform/qt/browser_factory.h"
 #include "platform/qt/cookie_bridge.h"
+#include "platform/qt/plugin_loader.h"
+#include "platform/qt/qt_program.h"
 #include "platform/qt/web_login_browser.h"
 #include "test_forum.h"
 #include "web/forum_settings.h"
@@ -102,6 +104,19 @@ TEST_F(LoginBrowserTest, TheWebEngineLoadsOnlyWhenTheLoginWindowFirstOpens) {
   EXPECT_TRUE(WebEngineMapped());
   ASSERT_NE(Engine(), nullptr);
   EXPECT_NE(FindText(Engine()->PageText(), "用户名"), -1);
+}
+
+TEST_F(LoginBrowserTest, AnEngineWithoutItsSandboxSaysSoOnce) {
+  if (WebEngineMapped()) GTEST_SKIP() << "an earlier test in this process loaded the engine";
+  if (!WebEngineSandboxIsOff()) GTEST_SKIP() << "the engine keeps its sandbox here";
+  ::testing::internal::CaptureStderr();
+  OpenLoginWindow();
+  ASSERT_NE(LoadLoginWebEngine({KORVANE_PLUGIN_DIR}), nullptr);  // as the next login window would
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string line = "korvane: the login browser runs without its sandbox\n";
+  const std::size_t first = said.find(line);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
 }
 
 TEST_F(LoginBrowserTest, TheMemberLogsInThroughTheFormAndTheProgramTakesItFromThere) {

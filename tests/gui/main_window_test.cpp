@@ -6,11 +6,13 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
 
 #include "forms/login_window.h"
+#include "../os/stand_in_opener.h"
 #include "forms/main_window.h"
 #include "gui_fixture.h"
 
@@ -94,6 +96,21 @@ TEST_F(MainWindowTest, LinksRunTheirRoutines) {
   EXPECT_EQ(Main()->size(), QSize(998 - kDesignFrameWidth, 369 - kDesignFrameHeight));
   EXPECT_EQ(Count("超级链接框_积分5", EventKind::LeftButtonDown), 1);
   EXPECT_EQ(Count("超级链接框_积分14", EventKind::LeftButtonDown), 1);
+}
+
+TEST_F(MainWindowTest, TheHomeLinkStartsTheBrowserWithTheEnvironmentTheProgramReceived) {
+  // The view set variables for its own toolkit and engine (GL integration
+  // off; as root the engine's flags); the member's browser must not run
+  // with them.
+  ASSERT_NE(std::getenv("QT_XCB_GL_INTEGRATION"), nullptr);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  StandInOpener opener(folder.path().toStdString());
+  Load();
+  QTest::mouseClick(W(m::超级链接框_积分3), Qt::LeftButton, {}, QPoint(5, 5));  // 主页
+  Settle();
+  ASSERT_EQ(opener.Arguments().rfind("1\n[http", 0), 0u) << opener.Arguments();
+  EXPECT_EQ(opener.Environment(), EnvironmentAtStart());
 }
 
 TEST_F(MainWindowTest, MinimiseHidesInTheTrayAndATrayClickBringsItBack) {

@@ -90,5 +90,18 @@ TEST(PluginLoader, EachPluginAnswersToItsOwnInterfaceOnly) {
   EXPECT_FALSE(WebEngineMapped()) << "only the web engine's plugin brings the engine";
 }
 
+TEST(PluginLoader, AMissingPluginNamesTheFoldersSearchedOnce) {
+  QTemporaryDir first, second;
+  ASSERT_TRUE(first.isValid() && second.isValid());
+  const std::vector<std::string> folders = {first.path().toStdString(), "lib/korvane",
+                                            second.path().toStdString()};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadSoundPlayer(folders), nullptr);
+  EXPECT_EQ(LoadSoundPlayer(folders), nullptr);  // the sound output is looked for at every sound
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "korvane: the plugin korvane_sound_output.so was not found; searched: " + folders[0] + ", " +
+                folders[2] + "\n");
+}
+
 }  // namespace
 }  // namespace korvane::testing

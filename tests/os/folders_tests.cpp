@@ -5,6 +5,7 @@
 #include "platform/os/files.h"
 #include "platform/os/program_paths.h"
 #include "platform/os/shell.h"
+#include "platform/os/xdg_folders.h"
 #include "temp_home.h"
 
 namespace korvane {
@@ -56,6 +57,39 @@ TEST_F(FoldersTest, ConfigFolderDefaultsUnderHome) {
   // Asked anew at every call.
   Put(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Other\"\n");
   EXPECT_EQ(SpecialFolderPath(kDocumentsFolder), home_ + "/Other/");
+}
+
+TEST_F(FoldersTest, BaseFoldersFollowTheXdgRulesAndFallBackToThePasswordDatabase) {
+  // A service or a cron job runs without HOME: the password database still
+  // knows the home folder. The XDG rules take absolute values only.
+  const std::string database = testing::PasswordDatabaseHome();
+  ASSERT_FALSE(database.empty()) << "this user has no entry in the password database";
+  using Value = std::optional<std::string>;
+  const Value unset;
+  struct Case {
+    const char* what;
+    Value home, config, data;
+    std::string expectedHome, expectedConfig, expectedData;
+  };
+  const Case cases[] = {
+      {"every variable set", "/h", "/c", "/d", "/h", "/c", "/d"},
+      {"XDG variables unset", "/h", unset, unset, "/h", "/h/.config", "/h/.local/share"},
+      {"XDG variables empty", "/h", "", "", "/h", "/h/.config", "/h/.local/share"},
+      {"XDG variables relative", "/h", "c", "d/share", "/h", "/h/.config", "/h/.local/share"},
+      {"trailing slashes", "/h//", "/c/", unset, "/h", "/c", "/h/.local/share"},
+      {"nothing set", unset, unset, unset, database, database + "/.config", database + "/.local/share"},
+      {"HOME empty", "", unset, unset, database, database + "/.config", database + "/.local/share"},
+      {"HOME relative", "h", "c", unset, database, database + "/.config", database + "/.local/share"},
+      {"no HOME, XDG variables absolute", unset, "/c", "/d", database, "/c", "/d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedEnv home("HOME", c.home), config("XDG_CONFIG_HOME", c.config),
+        data("XDG_DATA_HOME", c.data);
+    EXPECT_EQ(HomeFolder(), c.expectedHome);
+    EXPECT_EQ(XdgConfigHome(), c.expectedConfig);
+    EXPECT_EQ(XdgDataHome(), c.expectedData);
+  }
 }
 
 TEST_F(FoldersTest, ChineseFolderNamesComeAsGbk) {

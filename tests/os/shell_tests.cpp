@@ -9,40 +9,25 @@
 #include <thread>
 
 #include "platform/os/shell.h"
-#include "temp_home.h"
+#include "stand_in_opener.h"
 
 namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A stand-in xdg-open, first on PATH, that records its arguments.
 class ShellTest : public testing::TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
-    const std::string bin = root_ + "/bin";
-    record_ = root_ + "/opened";
-    Put(bin + "/xdg-open",
-        "#!/bin/sh\n"
-        "printf '%s\\n' \"$#\" >> '" + record_ + ".part'\n"
-        "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + record_ + ".part'; done\n"
-        "mv '" + record_ + ".part' '" + record_ + "'\n");
-    chmod((bin + "/xdg-open").c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    pathEnv_.emplace("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+    opener_.emplace(root_);
   }
   void TearDown() override {
-    pathEnv_.reset();
+    opener_.reset();
     TempHomeTest::TearDown();
   }
 
-  // What the stand-in received, waiting a bounded time for it to run.
-  std::string Opened() {
-    for (int i = 0; i < 500 && !std::filesystem::exists(record_); ++i)
-      std::this_thread::sleep_for(10ms);
-    return Slurp(record_);
-  }
+  std::string Opened() { return opener_->Arguments(); }
 
   // Children of this process that are zombies.
   static int ZombieChildren() {
@@ -62,8 +47,7 @@ class ShellTest : public testing::TempHomeTest {
     return zombies;
   }
 
-  std::string record_;
-  std::optional<testing::ScopedEnv> pathEnv_;
+  std::optional<testing::StandInOpener> opener_;
 };
 
 TEST_F(ShellTest, AddressIsOneArgumentWithoutShell) {
@@ -103,6 +87,28 @@ TEST_F(ShellTest, OpenerIsReaped) {
     zombies = ZombieChildren();
   }
   EXPECT_EQ(zombies, 0);
+}
+
+TEST_F(ShellTest, TheOpenerGetsTheEnvironmentThisProcessReceived) {
+  // What the process sets for itself later (its toolkit's and its web
+  // engine's variables, here HOME of the test's own) stays its own.
+  const std::set<std::string> received = testing::EnvironmentAtStart();
+  testing::ScopedEnv own("KORVANE_OWN_VARIABLE", "set by the process");
+  OpenInDefaultBrowser("http://forum.example/");
+  ASSERT_EQ(Opened(), "1\n[http://forum.example/]\n");
+  EXPECT_EQ(opener_->Environment(), received);
+  EXPECT_FALSE(opener_->Environment().contains("HOME=" + home_));
+}
+
+TEST_F(ShellTest, AMissingOpenerIsNamedOnceOnStderr) {
+  // Only a folder without xdg-open on PATH: every link does nothing, and
+  // one line says why.
+  testing::ScopedEnv path("PATH", root_ + "/empty");
+  ::testing::internal::CaptureStderr();
+  OpenInDefaultBrowser("http://forum.example/a");
+  OpenInDefaultBrowser("http://forum.example/b");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "korvane: xdg-open was not found (it comes with xdg-utils): links are not opened\n");
 }
 
 TEST(TerminateOwnProcess, ExitsAtOnceWithCodeAfterFlushing) {

@@ -3,7 +3,9 @@
 // point into a fresh temporary folder that is removed afterwards.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,13 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// This user's home folder as the password database names it; empty when it
+// has no entry.
+inline std::string PasswordDatabaseHome() {
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
 
 class TempHomeTest : public ::testing::Test {
  protected:

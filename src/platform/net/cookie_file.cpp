@@ -8,6 +8,7 @@
 #include "platform/net/cookie_store.h"
 #include "platform/os/file_io.h"
 #include "platform/os/shell.h"
+#include "platform/os/xdg_folders.h"
 
 namespace korvane::net {
 
@@ -175,16 +176,8 @@ bool CookieStore::Save() {
 }
 
 std::string DefaultCookieFile() {
-  std::string base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return {};
-  }
-  return base + "/korvane/cookies";
+  const std::string data = XdgDataHome();
+  return data.empty() ? std::string() : data + "/korvane/cookies";
 }
 
 namespace {

@@ -156,6 +156,7 @@ CookieStore& SharedCookies();
 // The shared store's pending save runs and its saving thread ends, when the
 // store exists (the exit of the process).
 void StopSharedCookieSaving();
+// The shared store's file (a system path); empty without a home folder.
 std::string DefaultCookieFile();
 
 }  // namespace korvane::net

@@ -10,7 +10,7 @@
 
 #include "platform/os/file_io.h"
 #include "platform/os/files.h"
-#include "platform/os/user_folders.h"
+#include "platform/os/xdg_folders.h"
 
 namespace korvane {
 namespace {
@@ -79,7 +79,7 @@ std::string FirstExecArgument(std::string_view value) {
 }
 
 std::string EntrySystemPath() {
-  const std::string config = os_detail::ConfigFolder();
+  const std::string config = XdgConfigHome();
   return config.empty() ? std::string() : config + "/autostart/Korvane.desktop";
 }
 

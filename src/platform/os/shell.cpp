@@ -8,23 +8,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/os/files.h"
 #include "platform/os/ini_write_behind.h"
+#include "platform/os/received_environment.h"
 #include "platform/os/user_folders.h"
-
-extern char** environ;
+#include "platform/os/xdg_folders.h"
 
 namespace korvane {
 namespace {
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && ToLowerCase(text.substr(0, prefix.size())) == prefix;
+}
+
+// Without the opener every link does nothing; one line tells why, however
+// many links are clicked.
+void SayTheOpenerCannotStart(int error) {
+  static std::atomic<bool> said{false};
+  if (said.exchange(true)) return;
+  if (error == ENOENT) {
+    std::fprintf(stderr, "korvane: xdg-open was not found (it comes with xdg-utils): links are not opened\n");
+  } else {
+    std::fprintf(stderr, "korvane: xdg-open cannot be started (%s): links are not opened\n", std::strerror(error));
+  }
 }
 
 }  // namespace
@@ -34,13 +48,13 @@ Text SpecialFolderPath(int folder) {
   if (folder == kDocumentsFolder) {
     path = os_detail::UserDirFromConfig("XDG_DOCUMENTS_DIR");
     if (path.empty()) {
-      const std::string home = os_detail::HomeFolder();
+      const std::string home = HomeFolder();
       if (!home.empty()) path = home + "/Documents";
     }
   } else if (folder == kDesktopFolder) {
     path = os_detail::UserDirFromConfig("XDG_DESKTOP_DIR");
     if (path.empty()) {
-      const std::string home = os_detail::HomeFolder();
+      const std::string home = HomeFolder();
       if (!home.empty()) path = home + "/Desktop";
     }
   }
@@ -93,9 +107,14 @@ void OpenInDefaultBrowser(const Text& given) {
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
   pid_t pid = -1;
-  const int started = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
+  // The browser gets the environment we were given, not what this process
+  // set for its own toolkit and engine.
+  const int started = posix_spawnp(&pid, program, nullptr, &attributes, argv, ReceivedEnvironment());
   posix_spawnattr_destroy(&attributes);
-  if (started != 0) return;
+  if (started != 0) {
+    SayTheOpenerCannotStart(started);
+    return;
+  }
   // Not waited for here; a detached waiter reaps it so that no zombie stays.
   std::thread([pid] {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {

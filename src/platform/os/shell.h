@@ -12,7 +12,9 @@ namespace korvane {
 // waited for). Addresses come from forum pages: only an address that is,
 // blanks trimmed, an http or https URL is opened (trimmed); anything else,
 // the empty address included, is ignored, so that a page cannot make the
-// desktop open a local file or program.
+// desktop open a local file or program. xdg-open runs with the environment
+// this process received (ReceivedEnvironment); when it cannot be started,
+// stderr says so once.
 void OpenInDefaultBrowser(const Text& address);
 
 // Who receives the addresses OpenInDefaultBrowser lets through: the

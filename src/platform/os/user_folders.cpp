@@ -1,15 +1,11 @@
-// Home, configuration and XDG user folders.
+// The XDG user folders named in user-dirs.dirs.
 
 #include "platform/os/user_folders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string_view>
-#include <vector>
 
 #include "platform/os/file_io.h"
+#include "platform/os/xdg_folders.h"
 
 namespace korvane::os_detail {
 namespace {
@@ -43,28 +39,8 @@ std::string UnquoteValue(std::string_view value) {
 
 }  // namespace
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home);
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] == '/')
-    return WithoutTrailingSlashes(found->pw_dir);
-  return {};
-}
-
-std::string ConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return WithoutTrailingSlashes(config);
-  const std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/.config";
-}
-
 std::string UserDirFromConfig(const std::string& name) {
-  const std::string config = ConfigFolder();
+  const std::string config = XdgConfigHome();
   if (config.empty()) return {};
   ByteSet bytes;
   if (ReadFileBytes(config + "/user-dirs.dirs", bytes) != ReadStatus::kOk) return {};

@@ -5,14 +5,6 @@
 
 namespace korvane::os_detail {
 
-// The home folder without a trailing "/": $HOME when it is an absolute path,
-// else the password database's entry; empty when neither knows.
-std::string HomeFolder();
-
-// $XDG_CONFIG_HOME when it is an absolute path, else HomeFolder()/.config;
-// empty without a home folder.
-std::string ConfigFolder();
-
 // The value of `name` (XDG_DOCUMENTS_DIR, XDG_DESKTOP_DIR) in user-dirs.dirs,
 // "$HOME" expanded, without a trailing "/"; empty when the file or the line is
 // missing or the value is neither "$HOME..." nor absolute.

@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "platform/os/files.h"
 #include "platform/os/program_paths.h"
 #include "platform/qt/login_web_engine.h"
+#include "platform/qt/qt_program.h"
 #include "platform/qt/sound_player.h"
 
 // QtGui exports it without a public header; QGuiApplication calls it when
@@ -32,6 +35,21 @@ std::vector<std::filesystem::path> Candidates(const char* file, const std::vecto
   return found;
 }
 
+// A plugin that is not there leaves the login window or the sound without a
+// word otherwise. Said once for each search: the sound output is looked for
+// again at every sound.
+void SayWhereItWasSought(const char* file, const std::vector<std::string>& folders) {
+  std::string searched;
+  for (const std::string& folder : folders) {
+    if (folder.empty() || folder.front() != '/') continue;
+    searched += (searched.empty() ? "" : ", ") + folder;
+  }
+  static std::set<std::string> said;
+  if (!said.insert(file + (":" + searched)).second) return;
+  std::fprintf(stderr, "korvane: the plugin %s was not found; searched: %s\n", file,
+               searched.empty() ? "no folder" : searched.c_str());
+}
+
 // The web engine reads the application's shared GL context when it starts
 // (without one it dereferences a null pointer). It never draws through it:
 // the plugin has its view drawn by Qt Quick's software renderer, and the
@@ -50,11 +68,13 @@ std::vector<std::string> PluginFolders() {
   const std::string folder = ToSystemPath(RunDirectory());
   if (folder.empty() || folder.front() != '/') return {};
   const std::filesystem::path here(folder);
-  return {here.string(), (here.parent_path() / "lib" / "korvane").string()};
+  return {here.string(), (here.parent_path() / "lib" / "korvane" / "plugins").string()};
 }
 
 QObject* LoadPlugin(const char* file, const std::vector<std::string>& folders) {
-  for (const std::filesystem::path& path : Candidates(file, folders)) {
+  const std::vector<std::filesystem::path> candidates = Candidates(file, folders);
+  if (candidates.empty()) SayWhereItWasSought(file, folders);
+  for (const std::filesystem::path& path : candidates) {
     // QPluginLoader keeps one library per file for the whole process, and
     // one instance of the plugin with it.
     QPluginLoader loader(QString::fromStdString(path.string()));
@@ -69,7 +89,13 @@ QObject* LoadPlugin(const char* file, const std::vector<std::string>& folders) {
 LoginWebEngine* LoadLoginWebEngine(const std::vector<std::string>& folders) {
   // Only when there is an engine to share with: a missing plugin costs nothing.
   if (!Candidates(kLoginWebEngineFile, folders).empty()) ShareGlContextsFromNowOn();
-  return qobject_cast<LoginWebEngine*>(LoadPlugin(kLoginWebEngineFile, folders));
+  auto* engine = qobject_cast<LoginWebEngine*>(LoadPlugin(kLoginWebEngineFile, folders));
+  static bool saidUnsandboxed = false;
+  if (engine != nullptr && !saidUnsandboxed && WebEngineSandboxIsOff()) {
+    saidUnsandboxed = true;
+    std::fprintf(stderr, "korvane: the login browser runs without its sandbox\n");
+  }
+  return engine;
 }
 
 SoundPlayer* LoadSoundPlayer(const std::vector<std::string>& folders) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/net/curl_opening.h"
 #include "platform/qt/qt_loop.h"
@@ -26,6 +27,14 @@ void PrepareQtEnvironment() {
   // driver (Mesa, its compiler) for a trial context: a third of the login
   // window's first opening, and memory for the rest of the run.
   if (!std::getenv("QT_XCB_GL_INTEGRATION")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+}
+
+bool WebEngineSandboxIsOff() {
+  const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const char* disable = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+  // The variable counts whatever its value: better to say once too often
+  // that the sandbox is off than once too few.
+  return (flags != nullptr && std::strstr(flags, "--no-sandbox") != nullptr) || disable != nullptr;
 }
 
 int RunWithQtView(int argc, char** argv, const std::function<void()>& programEntry) {

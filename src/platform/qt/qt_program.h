@@ -8,9 +8,14 @@ namespace korvane {
 
 // The environment the program's Qt runs in, set before the QApplication
 // exists, while no other thread can read the environment; what the user has
-// set stands. RunWithQtView calls it; whatever makes a QApplication of its
+// set stands. It stays this process's own: a program it starts (the
+// browser) gets the environment the process received. RunWithQtView calls it; whatever makes a QApplication of its
 // own to run the program's view calls it first too.
 void PrepareQtEnvironment();
+
+// True when the login browser's engine will start without its sandbox: the
+// flags it reads from the environment (ours as root, or the user's) say so.
+bool WebEngineSandboxIsOff();
 
 // Creates the QApplication, a QtLoop, the Runtime (made current) and a
 // QtView installed on it, then runs `programEntry` (which registers the
