@@ -6,6 +6,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QStyle>
 #include <QTabBar>
@@ -102,27 +104,43 @@ class MainWindowLayoutTest : public GuiTest {
       return probes;
     }
     auto* label = qobject_cast<QLabel*>(widget);
-    if (unit.Type() == UnitType::Label && label && !label->text().isEmpty()) return GlyphsOf(label, rect);
+    if (unit.Type() == UnitType::Label && label && !label->text().isEmpty()) {
+      return GlyphsOf(label->text(), label->font(), label->alignment(), rect);
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+      // The box, then each glyph of the caption where the style puts it.
+      QStyleOptionButton option;
+      option.initFrom(check);
+      option.text = check->text();
+      const QRect caption = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+      std::vector<Probe> probes = GlyphsOf(check->text(), check->font(), Qt::AlignLeft | Qt::AlignVCenter,
+                                           caption.translated(rect.topLeft()));
+      const QRect box = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+      probes.push_back({"box", box.translated(rect.topLeft()).center()});
+      return probes;
+    }
     // A combo box's design height includes its dropped list.
     if (unit.Type() == UnitType::ComboBox) rect.setHeight(std::min(rect.height(), widget->height()));
     return {{"centre", rect.center()}};
   }
 
-  // Measured with the font the label really uses, from where the design puts
-  // the label: the glyphs of its first line, blanks left out.
-  std::vector<Probe> GlyphsOf(QLabel* label, const QRect& rect) {
-    const QFontMetrics fm(label->font());
-    const QString text = label->text();
-    const QRect line = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
-                                           QSize(fm.horizontalAdvance(text), fm.height()), QRect(QPoint(), rect.size()));
+  // Measured with the font the unit really uses, from where its text is
+  // drawn in `rect`: the glyphs of the first line, blanks left out.
+  std::vector<Probe> GlyphsOf(const QString& text, const QFont& font, Qt::Alignment alignment, const QRect& rect) {
+    const QFontMetrics fm(font);
+    const QRect line = QStyle::alignedRect(Qt::LeftToRight, alignment, QSize(fm.horizontalAdvance(text), fm.height()),
+                                           QRect(QPoint(), rect.size()));
     std::vector<Probe> probes;
     for (int i = 0; i < text.size(); ++i) {
       const int left = line.left() + fm.horizontalAdvance(text.left(i));
       const int middle = left + fm.horizontalAdvance(text.at(i)) / 2;
       if (middle >= rect.width()) break;
       if (text.at(i).isSpace()) continue;
-      probes.push_back({"glyph " + QString(text.at(i)).toStdString(),
-                        rect.topLeft() + QPoint(middle, line.top() + fm.height() / 2)});
+      const std::string glyph = "glyph " + QString(text.at(i)).toStdString();
+      probes.push_back({glyph, rect.topLeft() + QPoint(middle, line.top() + fm.height() / 2)});
+      // A glyph cut at its right by the next unit reads as another one.
+      const int right = left + fm.horizontalAdvance(text.at(i)) - 2;
+      if (right < rect.width()) probes.push_back({glyph + " right", rect.topLeft() + QPoint(right, line.top() + fm.height() / 2)});
     }
     return probes;
   }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/media/picture.h"
+#include "platform/qt/check_box_style.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_view.h"
 
@@ -136,8 +137,11 @@ QWidget* MakeWidget(Unit& unit, QWidget* parent) {
       return MakeLabel(unit, parent);
     case UnitType::EditBox:
       return MakeEditBox(unit, parent);
-    case UnitType::CheckBox:
-      return new QCheckBox(parent);
+    case UnitType::CheckBox: {
+      auto* check = new QCheckBox(parent);
+      check->setStyle(CheckBoxStyle());
+      return check;
+    }
     case UnitType::Button:
       return new QPushButton(parent);
     case UnitType::ComboBox: {
