@@ -5,7 +5,6 @@
 // of ending. Starting a job on a warm thread costs a wake-up, not a thread's
 // creation, and the job does not pay the cold start of a fresh thread.
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -46,7 +45,6 @@ class WorkerThreads {
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
-  std::atomic<std::size_t> queued_{0};  // jobs_.size(), read without the lock
   std::size_t idle_ = 0;
   bool stopping_ = false;
 };
