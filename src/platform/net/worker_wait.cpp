@@ -73,9 +73,8 @@ WorkerOutcome RunWorkerHandlingMessages(MessageLoop& loop, std::function<void()>
     self = nextWorkerId++;
     Registry().push_back(Worker{self, std::move(cancel), done});
   }
-  const bool started = Threads().Run([signal, done, work = std::move(work)]() mutable {
-    work();
-    work = nullptr;  // what the work holds is released before its waiter goes on
+  // What the work holds is released before its waiter goes on.
+  const bool started = Threads().Run(std::move(work), [signal, done] {
     signal->Signal();
     done->store(true);
   });

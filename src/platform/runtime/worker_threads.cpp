@@ -4,11 +4,11 @@
 
 namespace korvane {
 
-bool WorkerThreads::Run(std::function<void()> job) {
+bool WorkerThreads::Run(std::function<void()> job, std::function<void()> then) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(Job{std::move(job), std::move(then)});
     if (idle_ < jobs_.size()) {
       try {
         threads_.emplace_back([this] { Serve(); });
@@ -27,7 +27,7 @@ bool WorkerThreads::Run(std::function<void()> job) {
 }
 
 void WorkerThreads::Stop(Waiting waiting) {
-  std::deque<std::function<void()>> dropped;
+  std::deque<Job> dropped;
   std::vector<std::thread> threads;
   {
     std::lock_guard lock(mutex_);
@@ -65,13 +65,19 @@ void WorkerThreads::Serve() {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     --idle_;
     if (jobs_.empty()) return;  // stopping, and nothing left to run
-    std::function<void()> job = std::move(jobs_.front());
+    Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    job();
-    job = nullptr;  // its captures go before the thread counts as idle
+    job.run();
+    job.run = nullptr;  // its captures go before the thread counts as idle
     lock.lock();
     ++idle_;
+    if (job.then) {
+      lock.unlock();
+      job.then();
+      job.then = nullptr;
+      lock.lock();
+    }
   }
 }
 
