@@ -1,17 +1,35 @@
-// HttpRequest round trips on loopback against a bare libcurl request of the
-// same page: what the worker thread, the hand-over, the message-handling wait
-// and the shared cookie store cost on top of the transfer itself. A second
-// page sets a persistent cookie on every answer, as a login or a sign-in
-// does: its save to disk must stay off the request's path.
+// HttpRequest round trips on loopback against bare libcurl on a fresh handle
+// fetching the same answer into memory: what the worker thread, the
+// hand-over, the message-handling wait and the shared cookie store cost on
+// top of the transfer itself, in wall time and in CPU time.
+//
+// Usage: bench_http_request [rounds] [requests per block]
+//        taskset -c 3 bench_http_request     (everything on one CPU)
+//
+// The server runs in a process of its own, so that the CPU time of this
+// process is the client's alone. Each round times a block of bare requests
+// and a block of HttpRequest calls, in turns (the order swaps every round),
+// and lets the side that ran last settle first: no thread of one side is
+// still awake while the other is timed. A block's CPU time runs on through
+// that settling, so that whatever a side keeps doing after its last request
+// returns is charged to it. Figures: per round, the median wall time of a
+// request and the CPU time per request; then, over the rounds, medians with
+// [lowest-highest].
 
-#include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,75 +41,93 @@
 
 namespace {
 
-class PageServer {
- public:
-  PageServer() : page_(16 * 1024, 'x') {
-    server_.Get("/page", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(page_, "text/html");
-    });
-    server_.Get("/cookie", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Set-Cookie", "seen=" + std::to_string(++served_) +
-                                            "; expires=Fri, 01 Jan 2100 00:00:00 GMT; path=/");
-      response.set_content(page_, "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~PageServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url(const char* path = "/page") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+using Clock = std::chrono::steady_clock;
 
- private:
-  std::string page_;
-  std::atomic<long> served_{0};
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+struct Row {
+  const char* name;
+  const char* path;
+  std::size_t size;
+  bool setsCookie;
 };
 
-PageServer& Server() {
-  static PageServer server;
-  return server;
+constexpr Row kRows[] = {
+    {"1 KiB page", "/1k", 1024, false},
+    {"16 KiB page", "/16k", 16 * 1024, false},
+    {"16 KiB, sets a cookie", "/cookie", 16 * 1024, true},
+    {"1 MiB answer", "/1m", 1024 * 1024, false},
+};
+
+// A side's last threads go back to sleep well within this.
+constexpr std::chrono::milliseconds kSettle{20};
+
+// Serves every row's answer from a child process; returns its port.
+int StartServer(pid_t* child) {
+  int ports[2];
+  if (pipe(ports) != 0) return 0;
+  *child = fork();
+  if (*child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(ports[0]);
+    httplib::Server server;
+    long served = 0;
+    for (const Row& row : kRows) {
+      const std::string page(row.size, 'x');
+      const bool cookie = row.setsCookie;
+      server.Get(row.path, [page, cookie, &served](const httplib::Request&, httplib::Response& response) {
+        if (cookie) {
+          response.set_header("Set-Cookie", "seen=" + std::to_string(++served) +
+                                                "; expires=Fri, 01 Jan 2100 00:00:00 GMT; path=/");
+        }
+        response.set_content(page, "text/html");
+      });
+    }
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (write(ports[1], &port, sizeof port) != sizeof port) _exit(1);
+    close(ports[1]);
+    server.listen_after_bind();
+    _exit(0);
+  }
+  close(ports[1]);
+  int port = 0;
+  if (read(ports[0], &port, sizeof port) != sizeof port) port = 0;
+  close(ports[0]);
+  return port;
 }
 
-std::size_t Discard(char*, std::size_t size, std::size_t count, void* user) {
-  *static_cast<std::size_t*>(user) += size * count;
+std::size_t Keep(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& body = *static_cast<std::vector<unsigned char>*>(user);
+  body.insert(body.end(), data, data + size * count);
   return size * count;
 }
 
-// One request through libcurl alone, on a fresh handle as HttpRequest opens one.
-bool BareRequest(const std::string& url) {
-  std::size_t received = 0;
+// One request through libcurl alone, on a fresh handle as HttpRequest opens
+// one, the answer kept in memory as HttpRequest returns it.
+std::size_t BareRequest(const std::string& url) {
+  std::vector<unsigned char> body;
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Keep);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_perform(curl);
   curl_easy_cleanup(curl);
-  return received == 16 * 1024;
+  return body.size();
 }
 
-bool ProgramRequest(const std::string& url) {
-  return korvane::HttpRequest(url, korvane::HttpRequestOptions{.timeoutSeconds = 7}).size() == 16 * 1024;
+std::size_t ProgramRequest(const std::string& url) {
+  return korvane::HttpRequest(url, korvane::HttpRequestOptions{.timeoutSeconds = 7}).size();
 }
 
 // What HttpRequest needs around it: a loop on the real clock as the current
 // runtime, and a cookie file of its own in the temporary folder (not the
-// user's data folder) when the page sets a persistent cookie.
+// user's data folder), which the cookie row's answers are saved to.
 class ProgramSide {
  public:
-  explicit ProgramSide(bool cookieFile)
-      : file_(std::filesystem::temp_directory_path() / "korvane-bench-cookies"),
+  ProgramSide()
+      : file_(std::filesystem::temp_directory_path() / ("korvane-bench-cookies-" + std::to_string(getpid()))),
         loop_(korvane::HeadlessLoop::Clock::Real),
         runtime_(loop_) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    korvane::net::SharedCookies().UseFile(cookieFile ? file_.string() : std::string());
+    korvane::net::SharedCookies().UseFile(file_.string());
     korvane::SetCurrentRuntime(&runtime_);
   }
   ~ProgramSide() {
@@ -107,56 +143,110 @@ class ProgramSide {
   korvane::Runtime runtime_;
 };
 
-const char* PathOf(const benchmark::State& state) { return state.range(0) != 0 ? "/cookie" : "/page"; }
-
-void BM_BareLibcurl(benchmark::State& state) {
-  const std::string url = Server().Url(PathOf(state));
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  for (auto _ : state) {
-    if (!BareRequest(url)) state.SkipWithError("short page");
-  }
+double ProcessCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
-BENCHMARK(BM_BareLibcurl)->ArgName("cookie")->Arg(0)->Arg(1)->UseRealTime();
 
-void BM_HttpRequest(benchmark::State& state) {
-  const std::string url = Server().Url(PathOf(state));
-  ProgramSide side(state.range(0) != 0);
-  for (auto _ : state) {
-    if (!ProgramRequest(url)) state.SkipWithError("short page");
-  }
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-BENCHMARK(BM_HttpRequest)->ArgName("cookie")->Arg(0)->Arg(1)->UseRealTime();
 
-// The two in turns, request by request, so that a shared machine's bursts
-// weigh on both alike; the counters are the median of each and their ratio.
-void BM_InTurns(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const std::string url = Server().Url(PathOf(state));
-  ProgramSide side(state.range(0) != 0);
-  std::vector<double> bare, program;
-  for (auto _ : state) {
+struct Block {
+  double wallUs = 0;  // median of the requests
+  double cpuUs = 0;   // per request, settling included
+  bool complete = true;
+};
+
+Block TimeBlock(const std::function<std::size_t()>& request, std::size_t size, int requests,
+                const std::function<void()>& afterwards) {
+  std::this_thread::sleep_for(kSettle);  // the other side goes back to sleep
+  Block block;
+  std::vector<double> walls;
+  const double cpuStart = ProcessCpuMicroseconds();
+  for (int i = 0; i < requests; ++i) {
     const auto start = Clock::now();
-    const bool bareOk = BareRequest(url);
-    const auto between = Clock::now();
-    const bool programOk = ProgramRequest(url);
-    const auto end = Clock::now();
-    if (!bareOk || !programOk) state.SkipWithError("short page");
-    bare.push_back(std::chrono::duration<double, std::micro>(between - start).count());
-    program.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+    block.complete = request() == size && block.complete;
+    walls.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  const auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  if (bare.empty()) return;
-  const double bareUs = median(bare);
-  const double programUs = median(program);
-  state.counters["bare_us"] = bareUs;
-  state.counters["request_us"] = programUs;
-  state.counters["ratio"] = programUs / bareUs;
+  afterwards();
+  std::this_thread::sleep_for(kSettle);  // what this side still does on its own counts
+  block.cpuUs = (ProcessCpuMicroseconds() - cpuStart) / requests;
+  block.wallUs = Median(walls);
+  return block;
 }
-BENCHMARK(BM_InTurns)->ArgName("cookie")->Arg(0)->Arg(1)->UseRealTime();
+
+struct Figures {
+  std::vector<double> bareWall, programWall, wallRatio, bareCpu, programCpu, cpuRatio;
+};
+
+void PrintSpread(const char* label, const std::vector<double>& values, const char* unit) {
+  std::printf("  %-22s %9.2f%s [%.2f-%.2f]\n", label, Median(values), unit,
+              *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int requests = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+  // Before any thread exists: the child of a fork has only the forking one.
+  pid_t server = 0;
+  const int port = StartServer(&server);
+  if (port <= 0) {
+    std::fprintf(stderr, "the loopback server did not start\n");
+    return 1;
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  int status = 0;
+  {
+    ProgramSide side;
+    cpu_set_t cpus;
+    const int cpuCount = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    std::printf("%d rounds of %d requests a side; the process may run on %d CPU(s)\n", rounds, requests,
+                cpuCount);
+    for (const Row& row : kRows) {
+      const std::string url = "http://127.0.0.1:" + std::to_string(port) + row.path;
+      const auto bare = [&url] { return BareRequest(url); };
+      const auto program = [&url] { return ProgramRequest(url); };
+      const auto flushCookies = [] { korvane::net::SharedCookies().Flush(); };
+      // Warm: libcurl opened, the program's threads started, the page cached.
+      TimeBlock(bare, row.size, 3, [] {});
+      TimeBlock(program, row.size, 3, flushCookies);
+      Figures f;
+      for (int round = 0; round < rounds; ++round) {
+        Block b, p;
+        if (round % 2 == 0) {
+          b = TimeBlock(bare, row.size, requests, [] {});
+          p = TimeBlock(program, row.size, requests, flushCookies);
+        } else {
+          p = TimeBlock(program, row.size, requests, flushCookies);
+          b = TimeBlock(bare, row.size, requests, [] {});
+        }
+        if (!b.complete || !p.complete) {
+          std::fprintf(stderr, "%s: a request came back short\n", row.name);
+          status = 1;
+        }
+        f.bareWall.push_back(b.wallUs);
+        f.programWall.push_back(p.wallUs);
+        f.wallRatio.push_back(p.wallUs / b.wallUs);
+        f.bareCpu.push_back(b.cpuUs);
+        f.programCpu.push_back(p.cpuUs);
+        f.cpuRatio.push_back(p.cpuUs / b.cpuUs);
+      }
+      std::printf("%s\n", row.name);
+      PrintSpread("wall, bare libcurl", f.bareWall, " us");
+      PrintSpread("wall, HttpRequest", f.programWall, " us");
+      PrintSpread("wall ratio", f.wallRatio, "x ");
+      PrintSpread("CPU, bare libcurl", f.bareCpu, " us");
+      PrintSpread("CPU, HttpRequest", f.programCpu, " us");
+      PrintSpread("CPU ratio", f.cpuRatio, "x ");
+    }
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  return status;
+}

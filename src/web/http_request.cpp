@@ -1,9 +1,5 @@
 #include "web/http_request.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-
 #include "platform/net/fetch.h"
 #include "platform/net/internet.h"
 #include "platform/net/worker_wait.h"
@@ -14,7 +10,6 @@ namespace korvane {
 namespace {
 
 constexpr int kDefaultTimeoutSeconds = 90;
-constexpr std::size_t kReadPiece = 512;
 constexpr std::size_t kRawHeaderBuffer = 1024;  // a block of up to 1023 bytes and its zero
 constexpr char kSetCookiePrefix[] = "Set-Cookie: ";
 
@@ -32,65 +27,6 @@ Text AppendWhenMissing(Text headers, std::string_view searched, std::string_view
 RequestHandover::RequestHandover() { liveHandovers.fetch_add(1); }
 RequestHandover::~RequestHandover() { liveHandovers.fetch_sub(1); }
 int LiveRequestHandovers() { return liveHandovers.load(); }
-
-void HandoverStream::Clear() {
-  bytes_.clear();
-  position_ = 0;
-}
-
-void HandoverStream::Write(const void* data, std::size_t size) {
-  if (position_ + size > bytes_.size()) bytes_.resize(position_ + size);
-  if (size != 0) std::memcpy(bytes_.data() + position_, data, size);
-  position_ += size;
-}
-
-void HandoverStream::WriteText(std::string_view text) {
-  Write(text.data(), text.size());
-  const std::uint8_t zero = 0;
-  Write(&zero, 1);
-}
-
-void HandoverStream::WriteBytes(const ByteSet& bytes) {
-  const auto count = static_cast<std::uint32_t>(bytes.size());
-  const std::uint8_t le[4] = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
-                              static_cast<std::uint8_t>(count >> 16),
-                              static_cast<std::uint8_t>(count >> 24)};
-  Write(le, 4);
-  Write(bytes.data(), bytes.size());
-}
-
-bool HandoverStream::ReadText(Text& text) {
-  text.clear();
-  if (AtEnd()) return false;
-  const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(position_);
-  auto zero = std::find(begin, bytes_.end(), std::uint8_t{0});
-  if (zero == bytes_.end()) {
-    position_ = bytes_.size();  // no terminating zero: the stream ended early
-    return false;
-  }
-  text.assign(begin, zero);
-  position_ = static_cast<std::size_t>(zero - bytes_.begin()) + 1;
-  return true;
-}
-
-bool HandoverStream::ReadBytes(ByteSet& bytes) {
-  bytes.clear();
-  if (AtEnd() || bytes_.size() - position_ < 4) {
-    position_ = bytes_.size();
-    return false;
-  }
-  const std::uint8_t* p = bytes_.data() + position_;
-  const std::uint32_t count = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                              static_cast<std::uint32_t>(p[2]) << 16 |
-                              static_cast<std::uint32_t>(p[3]) << 24;
-  if (bytes_.size() - position_ - 4 < count) {
-    position_ = bytes_.size();
-    return false;
-  }
-  bytes.assign(p + 4, p + 4 + count);
-  position_ += 4 + count;
-  return true;
-}
 
 Text AppendDefaultHeaders(const Text& extraHeaders, const Text& url) {
   Text headers = AppendWhenMissing(extraHeaders, kAcceptSearched, kAcceptHeader);
@@ -110,10 +46,12 @@ ByteSet HttpRequest(const Text& url, const Text& method, const Text& proxy, cons
   if (rawHeaders != nullptr) rawHeaders->clear();
   auto handover = std::make_shared<RequestHandover>();
   HandoverStream& stream = handover->stream;
+  const std::initializer_list<const Text*> fields = {&url, &method, &proxy, &user, &password, &extraHeaders, &body};
+  std::size_t record = sizeof kRequestMarker;
+  for (const Text* field : fields) record += field->size() + 1;
+  stream.Reserve(record);
   stream.WriteText(kRequestMarker);
-  for (const Text* field : {&url, &method, &proxy, &user, &password, &extraHeaders, &body}) {
-    stream.WriteText(*field);
-  }
+  for (const Text* field : fields) stream.WriteText(*field);
   const int timeout = timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds;
 
   const auto outcome = net::RunWorkerHandlingMessages(
@@ -129,9 +67,9 @@ ByteSet HttpRequest(const Text& url, const Text& method, const Text& proxy, cons
   Text marker, headers;
   ByteSet result;
   stream.SeekStart();
-  if (stream.ReadText(marker) && stream.ReadText(headers)) stream.ReadBytes(result);
+  if (stream.ReadText(marker) && stream.ReadText(headers)) stream.TakeBytes(result);
   if (marker != kReplyMarker) return {};
-  if (rawHeaders != nullptr) *rawHeaders = headers;
+  if (rawHeaders != nullptr) *rawHeaders = std::move(headers);
   return result;
 }
 
@@ -192,21 +130,15 @@ int HttpRequestWorker(const std::shared_ptr<RequestHandover>& handover) {
     return 0;  // nothing is sent for any other method
   }
 
-  ByteSet received;
-  std::array<std::uint8_t, kReadPiece> piece{};
-  for (;;) {
-    piece.fill(0);
-    const std::size_t n = request->Read(piece.data(), piece.size());
-    if (n == 0) break;
-    received.insert(received.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
-  }
+  // The body is handed on whole: a megabyte read in 512-byte pieces and
+  // copied from buffer to buffer cost more than the transfer.
+  ByteSet received = request->ReadRest();
   const Text rawHeaders = request->RawHeaders(kRawHeaderBuffer).value_or(Text());
 
   stream.SeekStart();
   stream.WriteText(kReplyMarker);
   stream.WriteText(rawHeaders);
-  stream.WriteBytes(received);
-  received = ByteSet();
+  stream.WriteBytes(std::move(received));
 
   request.reset();
   connection.reset();

@@ -13,36 +13,10 @@
 #include <vector>
 
 #include "platform/text/text.h"
+#include "web/handover_stream.h"
 #include "web/url.h"
 
 namespace korvane {
-
-// The byte stream through which HttpRequest and its worker exchange the
-// request and the reply: a Text as its bytes and one zero byte, a ByteSet as
-// a 32-bit little-endian count and its bytes. Both records begin at the
-// start of the stream.
-class HandoverStream {
- public:
-  void SeekStart() { position_ = 0; }
-  // Deletes every byte of the stream.
-  void Clear();
-  std::size_t Length() const { return bytes_.size(); }
-  bool AtEnd() const { return position_ >= bytes_.size(); }
-  const ByteSet& Bytes() const { return bytes_; }
-
-  void WriteText(std::string_view text);
-  void WriteBytes(const ByteSet& bytes);
-  // False (and `text` / `bytes` left empty) when the stream ends before a
-  // whole value.
-  bool ReadText(Text& text);
-  bool ReadBytes(ByteSet& bytes);
-
- private:
-  void Write(const void* data, std::size_t size);
-
-  ByteSet bytes_;
-  std::size_t position_ = 0;
-};
 
 // One call's hand-over, owned jointly by the caller and its worker: whichever
 // finishes last frees it, so a worker abandoned after a time-out never

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "gui_fixture.h"
+#include "platform/net/worker_wait.h"
+#include "support/thread_cpu_time.h"
 
 namespace korvane::testing {
 namespace {
@@ -77,6 +79,18 @@ TEST_F(LoopTest, WaitReportsWorkerEndMessageOrTimeOut) {
     EXPECT_GE(loop->Now() - start, 60ms);
     signal.Signal();
   }
+}
+
+// A request's waiter on Qt's loop sleeps until the worker's end wakes it, as
+// it does without a display.
+TEST_F(LoopTest, TheWorkerWaitSleepsWhileTheWorkerRuns) {
+  const auto aTransfer = [] { std::this_thread::sleep_for(5ms); };
+  ASSERT_EQ(net::RunWorkerHandlingMessages(*loop, aTransfer, 10s), net::WorkerOutcome::Ended);
+  const auto before = CpuTime();
+  for (int call = 0; call < 5; ++call) {
+    ASSERT_EQ(net::RunWorkerHandlingMessages(*loop, aTransfer, 10s), net::WorkerOutcome::Ended);
+  }
+  EXPECT_LT((CpuTime() - before).count(), 1000) << "microseconds of CPU while waiting";
 }
 
 TEST_F(LoopTest, NestedLoopsEndWhenTheirConditionHoldsAndTheOuterOneAfterIt) {

@@ -101,6 +101,18 @@ TEST_F(TransferTest, ABodyThatBreaksOffStaysReadableAsFarAsItCame) {
   while (std::size_t n = handle->Read(piece, sizeof piece)) read.append(piece, n);
   EXPECT_EQ(read, "partial");
   EXPECT_FALSE(handle->Result().ok);
+
+  // The rest at once, after a first piece or from the start.
+  for (const std::size_t first : {std::size_t{0}, std::size_t{4}}) {
+    auto again = HttpRequestHandle::Open(*connection, "GET", "/");
+    ASSERT_TRUE(again);
+    again->Send("", "");
+    const std::size_t n = first == 0 ? 0 : again->Read(piece, first);
+    const ByteSet rest = again->ReadRest();
+    EXPECT_EQ(std::string(piece, n) + std::string(rest.begin(), rest.end()), "partial");
+    EXPECT_EQ(again->Read(piece, sizeof piece), 0u);
+    EXPECT_TRUE(again->ReadRest().empty());
+  }
 }
 
 TEST_F(TransferTest, RawHeadersComeOnlyWhenTheyFitTheBuffer) {

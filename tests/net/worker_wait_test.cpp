@@ -1,5 +1,6 @@
 // Worker threads of the waits: joined when they end, and at the exit of the
-// process when they were abandoned, before the libraries they use go away.
+// process when they were abandoned, before the libraries they use go away;
+// the waiter sleeps while its worker runs.
 
 #include <gtest/gtest.h>
 #include <condition_variable>
@@ -7,9 +8,11 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/headless/headless_loop.h"
 #include "platform/net/worker_wait.h"
+#include "support/thread_cpu_time.h"
 
 namespace korvane::net {
 namespace {
@@ -38,6 +41,20 @@ TEST(WorkerWaitTest, AWorkerThatEndsInTimeIsJoinedBeforeTheWaitReturns) {
   EXPECT_EQ(RunWorkerHandlingMessages(loop, [&ran] { ran = true; }, 5s), WorkerOutcome::Ended);
   EXPECT_TRUE(ran);
   EXPECT_EQ(UnfinishedWorkers(), 0);
+}
+
+// The UI thread waits for a request asleep: a laptop's core is not held
+// awake for a transfer that takes a few milliseconds (watching for the
+// worker's end for a millisecond first burns about that much CPU per call).
+TEST(WorkerWaitTest, TheWaiterSleepsWhileItsWorkerRuns) {
+  HeadlessLoop loop(HeadlessLoop::Clock::Real);
+  const auto aTransfer = [] { std::this_thread::sleep_for(5ms); };
+  ASSERT_EQ(RunWorkerHandlingMessages(loop, aTransfer, 10s), WorkerOutcome::Ended);  // its thread made
+  const auto before = testing::CpuTime();
+  for (int call = 0; call < 5; ++call) {
+    ASSERT_EQ(RunWorkerHandlingMessages(loop, aTransfer, 10s), WorkerOutcome::Ended);
+  }
+  EXPECT_LT((testing::CpuTime() - before).count(), 1000) << "microseconds of CPU while waiting";
 }
 
 // A worker given up on still holds its thread; the next call must not wait

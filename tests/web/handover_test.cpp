@@ -25,6 +25,41 @@ TEST(HandoverTest, WritesTextsWithAZeroAndByteSetsWithALittleEndianCount) {
   EXPECT_EQ(third, Bytes(std::string_view("\0\1\2", 3)));
 }
 
+// A reply's body is moved into the stream and taken out again: the same
+// record as a copy writes, and the same memory comes out, never a copy.
+TEST(HandoverTest, ABodyMovedInIsTheSameRecordAndComesOutUncopied) {
+  const ByteSet body = Bytes(std::string_view("\0\1\2", 3));
+  HandoverStream copied, moved;
+  copied.WriteText(kReplyMarker);
+  copied.WriteBytes(body);
+  ByteSet handed = body;
+  const std::uint8_t* memory = handed.data();
+  moved.WriteText(kReplyMarker);
+  moved.WriteBytes(std::move(handed));
+  EXPECT_EQ(moved.Bytes(), copied.Bytes());
+
+  moved.SeekStart();
+  Text marker;
+  ByteSet taken;
+  EXPECT_TRUE(moved.ReadText(marker));
+  EXPECT_TRUE(moved.TakeBytes(taken));
+  EXPECT_EQ(taken, body);
+  EXPECT_EQ(taken.data(), memory);
+  // The value has left the stream, which ends where it began.
+  EXPECT_EQ(moved.Bytes(), Bytes(std::string_view("Tindrel_OK\0", 11)));
+  EXPECT_FALSE(moved.ReadBytes(taken));
+
+  // Moved in over older bytes, it is written in place like a copy.
+  HandoverStream over;
+  over.WriteText("abcdefg");
+  over.SeekStart();
+  over.WriteBytes(ByteSet{7, 8});
+  EXPECT_EQ(over.Bytes(), Bytes(std::string_view("\2\0\0\0\7\10g\0", 8)));
+  over.SeekStart();
+  EXPECT_TRUE(over.TakeBytes(taken));
+  EXPECT_EQ(taken, (ByteSet{7, 8}));
+}
+
 TEST(HandoverTest, ValuesPastAnEarlyEndStayEmpty) {
   HandoverStream stream;
   stream.WriteText(kReplyMarker);

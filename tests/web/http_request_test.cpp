@@ -126,6 +126,10 @@ TEST_F(HttpRequestTest, ReturnsBodiesWholeZeroBytesAndErrorPagesIncluded) {
   const std::string zeros("a\0b\0", 4);
   AnsweringServer binary(HttpAnswer(200, "", zeros));
   EXPECT_EQ(AsText(HttpRequest(binary.server.Url("/bin"))), zeros);
+  std::string large(1 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
+  AnsweringServer big(HttpAnswer(200, "", large));
+  EXPECT_EQ(AsText(HttpRequest(big.server.Url("/big"))), large);
   AnsweringServer missing(HttpAnswer(404, "", "no such thread"));
   EXPECT_EQ(AsText(HttpRequest(missing.server.Url("/gone"))), "no such thread");
 }

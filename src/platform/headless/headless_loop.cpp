@@ -8,7 +8,10 @@ namespace korvane {
 
 HeadlessLoop::HeadlessLoop(Clock clock) : clock_(clock), virtualNow_(TimePoint{} + std::chrono::hours(1)) {}
 
-HeadlessLoop::~HeadlessLoop() = default;
+HeadlessLoop::~HeadlessLoop() {
+  // A worker may still be announcing its end to a waiter that has seen it.
+  std::lock_guard announcing(announceMutex_);
+}
 
 TimePoint HeadlessLoop::Now() const {
   if (clock_ == Clock::Real) return std::chrono::steady_clock::now();
@@ -34,12 +37,16 @@ void HeadlessLoop::WorkerStarted() {
 }
 
 void HeadlessLoop::WorkerFinished(std::atomic<bool>& done) {
-  // Set and notified under the lock that the waiter takes to see it: the
-  // waiter may destroy the loop as soon as it holds the lock again.
-  std::lock_guard lock(mutex_);
-  done.store(true, std::memory_order_release);
-  --liveWorkers_;
-  woken_ = true;
+  // The waiter may destroy the loop as soon as it sees `done`; the
+  // destructor waits for this announcement to end. The waiter is woken
+  // after the lock it takes is let go, or it would wake only to wait for it.
+  std::lock_guard announcing(announceMutex_);
+  {
+    std::lock_guard lock(mutex_);
+    done.store(true, std::memory_order_release);
+    --liveWorkers_;
+    woken_ = true;
+  }
   cv_.notify_all();
 }
 

@@ -73,6 +73,7 @@ class HeadlessLoop final : public MessageLoop {
 
   const Clock clock_;
   mutable std::mutex mutex_;  // posted tasks and wake-ups come from worker threads
+  std::mutex announceMutex_;  // a worker's end being announced; the destructor waits for it
   std::condition_variable cv_;
   std::deque<std::function<void()>> posted_;
   std::map<TimerHandle, Timer> timers_;  // UI thread only

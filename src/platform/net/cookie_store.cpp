@@ -182,13 +182,16 @@ std::vector<Cookie> CookieStore::List() const {
 
 Text CookieStore::CookieHeaderFor(const Text& address) const {
   auto parts = SplitAddress(address);
-  if (!parts) return {};
+  return parts ? CookieHeaderFor(*parts) : Text();
+}
+
+Text CookieStore::CookieHeaderFor(const AddressParts& address) const {
   std::vector<const Cookie*> matches;
   std::lock_guard lock(mutex_);
   PurgeExpiredLocked(NowSeconds());
   for (const Cookie& c : cookies_) {
-    if (c.secure && !parts->secure()) continue;
-    if (DomainMatches(c.domain, parts->host) && PathMatches(c.path, parts->path)) {
+    if (c.secure && !address.secure()) continue;
+    if (DomainMatches(c.domain, address.host) && PathMatches(c.path, address.path)) {
       matches.push_back(&c);
     }
   }

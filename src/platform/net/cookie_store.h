@@ -23,6 +23,8 @@
 
 namespace korvane::net {
 
+struct AddressParts;
+
 struct Cookie {
   Text name;
   Text value;
@@ -74,6 +76,8 @@ class CookieStore {
   std::vector<Cookie> List() const;
   // The Cookie header value for a request of `address` (empty when none).
   Text CookieHeaderFor(const Text& address) const;
+  // The same for an address the caller has split already.
+  Text CookieHeaderFor(const AddressParts& address) const;
   void Clear();
 
   // Counts every change; a syncing peer compares it.

@@ -98,6 +98,17 @@ std::size_t HttpRequestHandle::Read(void* buffer, std::size_t size) {
   return n;
 }
 
+ByteSet HttpRequestHandle::ReadRest() {
+  ByteSet rest;
+  if (readPosition_ == 0) {
+    rest.swap(response_.body);
+  } else if (readPosition_ < response_.body.size()) {
+    rest.assign(response_.body.begin() + static_cast<std::ptrdiff_t>(readPosition_), response_.body.end());
+  }
+  readPosition_ = response_.body.size();
+  return rest;
+}
+
 std::optional<Text> HttpRequestHandle::RawHeaders(std::size_t bufferSize) const {
   if (!response_.headersReceived) return std::nullopt;
   if (response_.rawHeaders.size() + 1 > bufferSize) return std::nullopt;

@@ -83,6 +83,9 @@ class HttpRequestHandle {
   bool Send(std::string_view headers, std::string_view body);
   // Up to `size` bytes of the body; 0 at its end, or when nothing arrived.
   std::size_t Read(void* buffer, std::size_t size);
+  // What Read would give until the body's end, at once: moved out, not
+  // copied, when nothing was read before.
+  ByteSet ReadRest();
   // The status line and header lines, CR LF each, an empty line last; nullopt
   // when there is no answer or when the block and its terminating zero byte
   // do not fit `bufferSize` bytes.

@@ -21,7 +21,6 @@ constexpr int kMaxRedirects = 20;
 struct HopState {
   Response* response = nullptr;
   std::size_t maxBody = 0;
-  const std::atomic<bool>* cancel = nullptr;
   HeaderBlock headers;
   bool tooLarge = false;
 };
@@ -49,8 +48,17 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto& hop = *static_cast<HopState*>(user);
-  return hop.cancel != nullptr && hop.cancel->load(std::memory_order_relaxed) ? 1 : 0;
+  return static_cast<const std::atomic<bool>*>(user)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// A transfer that cannot have a loop of its own stops at libcurl's progress
+// calls instead.
+CURLcode PerformWatchingProgress(CURL* curl, const std::atomic<bool>* cancel) {
+  const CurlLibrary& lib = *Curl();
+  lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  lib.easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
+  lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  return lib.easy_perform(curl);
 }
 
 struct CurlMultiDeleter {
@@ -59,12 +67,15 @@ struct CurlMultiDeleter {
 
 // curl_easy_perform, except that a cancellable transfer looks at its flag
 // every 100 ms: libcurl's own progress calls come only about once a second
-// while a server is silent, too slow for a waiter that gave up.
+// while a server is silent, too slow for a waiter that gave up, and asking
+// for them costs every transfer time.
 CURLcode Perform(CURL* curl, const std::atomic<bool>* cancel) {
   const CurlLibrary& lib = *Curl();
   if (cancel == nullptr) return lib.easy_perform(curl);
   std::unique_ptr<CURLM, CurlMultiDeleter> multi(lib.multi_init());
-  if (!multi || lib.multi_add_handle(multi.get(), curl) != CURLM_OK) return lib.easy_perform(curl);
+  if (!multi || lib.multi_add_handle(multi.get(), curl) != CURLM_OK) {
+    return PerformWatchingProgress(curl, cancel);
+  }
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
     int running = 0;
@@ -146,7 +157,8 @@ Response Transfer(const Request& request) {
 
   for (int hop = 0;; ++hop) {
     response = Response{};
-    parts = SplitAddress(url);
+    // The first hop's address was split above; a redirect's is split anew.
+    if (hop > 0) parts = SplitAddress(url);
     if (!parts) {
       response.error = "not an http or https address";
       return response;
@@ -159,9 +171,8 @@ Response Transfer(const Request& request) {
     HopState state;
     state.response = &response;
     state.maxBody = request.maxBodyBytes;
-    state.cancel = request.cancel;
 
-    lib.easy_reset(curl);
+    if (hop > 0) lib.easy_reset(curl);  // a fresh handle has nothing to reset
     lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
     lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for DNS
@@ -177,9 +188,6 @@ Response Transfer(const Request& request) {
     lib.easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     lib.easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (request.proxy) {
       // An empty proxy also keeps libcurl from reading http_proxy and friends.
       const bool direct = RemoveAllSpaces(*request.proxy).empty() || parts->secure();
@@ -208,7 +216,7 @@ Response Transfer(const Request& request) {
 
     std::vector<Text> lines = HeaderLines(request.headers, bodyDropped);
     if (!HasHeader(lines, "cookie:")) {
-      Text cookies = SharedCookies().CookieHeaderFor(url);
+      Text cookies = SharedCookies().CookieHeaderFor(*parts);
       if (!cookies.empty()) lines.push_back("Cookie: " + cookies);
     }
     lines.push_back("Expect:");  // a browser's stack sends the body at once

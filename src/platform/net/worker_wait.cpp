@@ -6,14 +6,11 @@
 #include <mutex>
 
 #include "platform/net/curl_handles.h"
-#include "platform/runtime/spin_wait.h"
 #include "platform/runtime/worker_threads.h"
 
 namespace korvane::net {
 
 namespace {
-
-constexpr std::chrono::microseconds kWatchAwake{1000};
 
 // A call's work while it runs on a pool thread, until its waiter (or, for
 // an abandoned one, a later call) sees that it has ended.
@@ -76,9 +73,8 @@ WorkerOutcome RunWorkerHandlingMessages(MessageLoop& loop, std::function<void()>
     self = nextWorkerId++;
     Registry().push_back(Worker{self, std::move(cancel), done});
   }
-  const bool started = Threads().Run([signal, done, work = std::move(work)]() mutable {
-    work();
-    work = nullptr;  // what the work holds is released before its waiter goes on
+  // What the work holds is released before its waiter goes on.
+  const bool started = Threads().Run(std::move(work), [signal, done] {
     signal->Signal();
     done->store(true);
   });
@@ -87,10 +83,7 @@ WorkerOutcome RunWorkerHandlingMessages(MessageLoop& loop, std::function<void()>
     signal->Signal();
     return WorkerOutcome::NotStarted;
   }
-  // A request to a near server ends within about a millisecond: watched for
-  // awake, its end costs neither side a wake-up, and a slower one holds up
-  // the messages for a sixteenth of a frame at most.
-  SpinUntil([&signal] { return signal->IsSignalled(); }, kWatchAwake);
+  // Asleep until the worker's end or a message wakes the loop.
   for (;;) {
     const WaitResult result = loop.WaitForWorkerOrMessage(*signal, timeout);
     loop.ProcessPendingEvents();

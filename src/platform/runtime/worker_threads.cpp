@@ -2,43 +2,38 @@
 
 #include <system_error>
 
-#include "platform/runtime/spin_wait.h"
-
 namespace korvane {
 
-namespace {
-constexpr std::chrono::microseconds kAwakeAfterJob{500};
-}  // namespace
-
-bool WorkerThreads::Run(std::function<void()> job) {
-  std::lock_guard lock(mutex_);
-  if (stopping_) return false;
-  jobs_.push_back(std::move(job));
-  queued_.store(jobs_.size(), std::memory_order_release);
-  if (idle_ >= jobs_.size()) {
-    wake_.notify_one();
-    return true;
+bool WorkerThreads::Run(std::function<void()> job, std::function<void()> then) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+    jobs_.push_back(Job{std::move(job), std::move(then)});
+    if (idle_ < jobs_.size()) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        jobs_.pop_back();
+        return false;
+      }
+      ++idle_;  // free from its start: a thread not yet running is not busy
+      return true;
+    }
   }
-  try {
-    threads_.emplace_back([this] { Serve(); });
-  } catch (const std::system_error&) {
-    jobs_.pop_back();
-    queued_.store(jobs_.size(), std::memory_order_release);
-    return false;
-  }
-  ++idle_;  // free from its start: a thread not yet running is not busy
+  // Woken after the lock is let go, so that the sleeping thread does not wake
+  // only to wait for it.
+  wake_.notify_one();
   return true;
 }
 
 void WorkerThreads::Stop(Waiting waiting) {
-  std::deque<std::function<void()>> dropped;
+  std::deque<Job> dropped;
   std::vector<std::thread> threads;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     if (waiting == Waiting::Drop) {
       dropped.swap(jobs_);
-      queued_.store(0, std::memory_order_release);
     }
     threads.swap(threads_);
   }
@@ -66,24 +61,23 @@ int WorkerThreads::Idle() {
 void WorkerThreads::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (jobs_.empty() && !stopping_) {
-      // Jobs often come in runs (a list's pages, a post and the page after
-      // it): a thread that stays awake a moment takes the next one unwoken.
-      lock.unlock();
-      SpinUntil([this] { return queued_.load(std::memory_order_acquire) != 0; }, kAwakeAfterJob);
-      lock.lock();
-    }
+    // Asleep until a job or the stop comes: an idle thread costs no CPU.
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     --idle_;
     if (jobs_.empty()) return;  // stopping, and nothing left to run
-    std::function<void()> job = std::move(jobs_.front());
+    Job job = std::move(jobs_.front());
     jobs_.pop_front();
-    queued_.store(jobs_.size(), std::memory_order_release);
     lock.unlock();
-    job();
-    job = nullptr;  // its captures go before the thread counts as idle
+    job.run();
+    job.run = nullptr;  // its captures go before the thread counts as idle
     lock.lock();
     ++idle_;
+    if (job.then) {
+      lock.unlock();
+      job.then();
+      job.then = nullptr;
+      lock.lock();
+    }
   }
 }
 

@@ -5,7 +5,6 @@
 // of ending. Starting a job on a warm thread costs a wake-up, not a thread's
 // creation, and the job does not pay the cold start of a fresh thread.
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,7 +23,10 @@ class WorkerThreads {
 
   // False when no thread can take the job: the threads were stopped, or
   // none could be created. The job is then dropped without running.
-  bool Run(std::function<void()> job);
+  // `then` runs on the same thread once the job and what it holds are gone
+  // and the thread counts as idle again: told of the end there, a caller that
+  // hands over its next job at once finds this thread free, not a cold one.
+  bool Run(std::function<void()> job, std::function<void()> then = {});
 
   // Jobs handed over but not started yet when the threads stop.
   enum class Waiting { Drop, Run };
@@ -40,13 +42,17 @@ class WorkerThreads {
   int Idle();
 
  private:
+  struct Job {
+    std::function<void()> run;
+    std::function<void()> then;
+  };
+
   void Serve();
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
+  std::deque<Job> jobs_;
   std::vector<std::thread> threads_;
-  std::atomic<std::size_t> queued_{0};  // jobs_.size(), read without the lock
   std::size_t idle_ = 0;
   bool stopping_ = false;
 };
