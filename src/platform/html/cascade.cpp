@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/html/css_selector_match.h"
+
 namespace korvane {
 namespace {
 
@@ -143,17 +145,20 @@ ComputedStyle Resolve(const std::array<Winner, kPropertyCount>& w, const Compute
 
 }  // namespace
 
-void ComputeTextStyles(PageTree& tree, const StyleSheet& userAgentSheet,
-                       const std::vector<const StyleSheet*>& authorSheets) {
+bool ComputeTextStyles(PageTree& tree, const StyleSheet& userAgentSheet,
+                       const std::vector<const StyleSheet*>& authorSheets, RenderBudget& budget) {
   const RuleIndex index(userAgentSheet, authorSheets);
+  SelectorMatcher matcher(tree, budget);
   std::vector<PageNode>& nodes = tree.Nodes();
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     PageNode& node = nodes[i];
     if (node.kind != PageNode::Kind::Element) continue;
+    if (budget.Spent()) return false;
     std::array<Winner, kPropertyCount> winners{};
     const auto element = static_cast<std::int32_t>(i);
+    matcher.MoveTo(element);
     index.ForCandidates(tree, node, [&](const IndexedRule& r) {
-      if (!Matches(*r.selector, tree, element)) return;
+      if (!matcher.Matches(*r.selector, element)) return;
       for (const Declaration& d : r.rule->declarations) {
         Offer(winners[static_cast<int>(d.property)],
               Priority(d.important ? kImportant : kNormal, r.rank, r.selector->specificity), d.value);
@@ -168,6 +173,7 @@ void ComputeTextStyles(PageTree& tree, const StyleSheet& userAgentSheet,
     const ComputedStyle* parent = node.parent == kNoNode ? nullptr : &nodes[static_cast<std::size_t>(node.parent)].style;
     node.style = Resolve(winners, parent);
   }
+  return !budget.Spent();
 }
 
 }  // namespace korvane
