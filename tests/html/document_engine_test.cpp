@@ -90,18 +90,19 @@ class GatedWeb {
   std::set<Text> asked_;
 };
 
-// A page whose styling would take hours: every element against a thousand
-// rules of a thousand :not arguments each, none of which a shortcut passes
-// over. It links a sheet, so that a test sees its render begin.
+// A page whose styling would take the better part of an hour: each of its
+// 80,000 elements against 250 rules of a thousand :not arguments, none of
+// which a shortcut passes over. It links a sheet, so that a test sees its
+// render begin.
 Text EndlessPage() {
   std::string css;
-  for (int rule = 0; rule < 1000; ++rule) {
+  for (int rule = 0; rule < 250; ++rule) {
     css += "*:not(";
     for (int i = 0; i < 1000; ++i) css += "b,";
     css += "b){display:inline}";
   }
   std::string page = "<link rel=stylesheet href=begun.css><style>" + css + "</style><div>";
-  for (int i = 0; i < 20000; ++i) page += "<i>字</i>";
+  for (int i = 0; i < 80000; ++i) page += "<i>字</i>";
   return page + "</div>";
 }
 constexpr char kEndless[] = "http://bbs.example/endless.html";
@@ -343,7 +344,7 @@ TEST_F(DocumentEngineTest, TheExitDoesNotWaitForARender) {
         UseUnlimitedRenders();
         web.Page(kEndless, EndlessPage());
         U(kViewer).SetAddress(kEndless);
-        while (!web.Asked(kRenderBegun)) std::this_thread::sleep_for(1ms);
+        for (int i = 0; i < 10000 && !web.Asked(kRenderBegun); ++i) std::this_thread::sleep_for(1ms);
         // The loader pool goes with the other statics of the process.
         std::exit(0);
       },

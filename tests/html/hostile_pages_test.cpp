@@ -144,6 +144,41 @@ TEST(HostilePages, APageOverItsBudgetLoadsAsAPageThatFailed) {
   EXPECT_FALSE(Render(busy, limits).abandoned);
 }
 
+TEST(HostilePages, StepsWeighWhatEachTestCosts) {
+  // Few compounds, each of them a great deal of work.
+  std::string classes, compound;
+  for (int i = 0; i < 200; ++i) {
+    std::string name(1, 'k');
+    name += std::to_string(i);
+    classes += name;
+    classes += ' ';
+    compound += '.';
+    compound += name;
+  }
+  std::string classed = "<i class='", titled = "<i title='", negation = "*:not(";
+  classed += classes;
+  classed += "'>字</i>";
+  titled += std::string(10000, 'a');
+  titled += "'>字</i>";
+  negation += Repeat("b,", 2000);
+  negation += "b){display:inline}";
+  struct Case {
+    const char* name;
+    Served served;
+  } cases[] = {
+      {"200 classes tried on elements that bear 200", {compound + "{display:inline}", Repeat(classed, 1000)}},
+      {"a substring sought in long attribute values", {"[title*=aaaaaaaaab]{display:inline}", Repeat(titled, 200)}},
+      {"a :not of 2,000 arguments", {negation, Repeat("<i>字</i>", 500)}},
+  };
+  RenderLimits limits;
+  limits.maxSteps = 200'000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Render(c.served, limits).abandoned);
+    EXPECT_FALSE(Render(c.served).abandoned);
+  }
+}
+
 TEST(HostilePages, ARenderCalledOffStopsWithinAFewThousandSteps) {
   const Served busy = BusyPage(500, 2000);
   RenderLimits unlimited;

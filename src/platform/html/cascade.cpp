@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/html/css_selector_match.h"
 
@@ -32,9 +33,17 @@ class RuleIndex {
     for (const IndexedRule& r : universal_) visit(r);
     VisitBucket(tags_, node.tag, visit);
     if (!node.id.empty()) VisitBucket(ids_, node.id, visit);
+    // A class named twice on one element must not apply its rules twice
+    // (harmless for the result, but wasted work). A page may name thousands
+    // on one element: those are told apart by a set, not pair by pair.
+    if (node.classCount > kFewClasses) {
+      std::unordered_set<std::string_view> seen;
+      for (std::uint32_t i = 0; i < node.classCount; ++i) {
+        if (seen.insert(tree.Class(node, i)).second) VisitBucket(classes_, tree.Class(node, i), visit);
+      }
+      return;
+    }
     for (std::uint32_t i = 0; i < node.classCount; ++i) {
-      // A class named twice on one element must not apply its rules twice
-      // (harmless for the result, but wasted work).
       const std::string_view cls = tree.Class(node, i);
       bool seen = false;
       for (std::uint32_t j = 0; j < i && !seen; ++j) seen = tree.Class(node, j) == cls;
@@ -44,6 +53,7 @@ class RuleIndex {
 
  private:
   using Buckets = std::unordered_map<std::string_view, std::vector<IndexedRule>>;
+  static constexpr std::uint32_t kFewClasses = 16;
 
   template <typename V>
   static void VisitBucket(const Buckets& buckets, std::string_view key, V& visit) {

@@ -1,6 +1,7 @@
 #include "platform/html/css_attribute.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace korvane::css {
@@ -90,6 +91,16 @@ bool AttributeMatches(const AttributeTest& test, const char* raw) {
       return false;
   }
   return false;
+}
+
+std::uint64_t AttributeTestCost(const AttributeTest& test, const char* value) {
+  if (!value) return 1;
+  const std::uint64_t length = std::strlen(value);
+  const std::uint64_t want = test.value.size();
+  // A search for a substring may compare the sought text at every place.
+  const std::uint64_t compared = test.op == AttributeTest::Op::Substring ? length * std::max<std::uint64_t>(want, 1)
+                                                                          : length + want;
+  return 1 + compared / 64;
 }
 
 }  // namespace korvane::css

@@ -23,7 +23,7 @@ class Parser {
     Selector selector;
     SkipSpace();
     for (;;) {
-      // A chain this long is no page's; its match would descend once a link.
+      // A chain this long is no forum's; matching it descends once a compound.
       if (selector.compounds.size() >= static_cast<std::size_t>(kMaxNesting)) return std::nullopt;
       Compound compound;
       std::uint32_t specificity = 0;
@@ -110,7 +110,7 @@ class Parser {
         o.most = std::max(o.most, own);
         SkipSpace();
         if (!Is(TokenType::Comma)) {
-          if (i_ != o.close) return false;  // one compound an argument
+          if (i_ != o.close) return false;  // an argument is one compound, no combinators
           i_ = o.close + 1;
           current = o.owner;
           start = o.ownerStart;

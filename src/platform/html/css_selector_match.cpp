@@ -43,9 +43,13 @@ bool SelectorMatcher::PseudoMatches(const PseudoClass& p, std::int32_t element) 
   return false;
 }
 
-// All but the :not arguments.
+// All but the :not arguments. A step for the compound and one for every
+// few tests in it, so that a compound of thousands of classes, or an
+// element that bears thousands, weighs what it costs.
 bool SelectorMatcher::SimpleMatches(const Compound& c, std::int32_t element) {
   const PageNode& node = At(tree_, element);
+  const std::uint64_t tests = c.ids.size() + c.pseudos.size() + c.classes.size() * (1 + node.classCount / 16);
+  if (!budget_.Spend(1 + tests / 4)) return false;
   if (!c.tag.empty() && c.tag != node.tag) return false;
   for (const std::string& id : c.ids) {
     if (id != node.id) return false;
@@ -56,7 +60,8 @@ bool SelectorMatcher::SimpleMatches(const Compound& c, std::int32_t element) {
     if (!found) return false;
   }
   for (const AttributeTest& test : c.attributes) {
-    if (!AttributeMatches(test, PageTree::Attribute(node, test.name.c_str()))) return false;
+    const char* value = PageTree::Attribute(node, test.name.c_str());
+    if (!budget_.Spend(AttributeTestCost(test, value)) || !AttributeMatches(test, value)) return false;
   }
   for (const PseudoClass& p : c.pseudos) {
     if (!PseudoMatches(p, element)) return false;
@@ -78,7 +83,6 @@ bool SelectorMatcher::CompoundMatches(const Compound& c, std::int32_t element) {
     }
     return true;
   };
-  if (!budget_.Spend(c.negated.size())) return false;
   for (std::size_t i = c.negated.size(); i-- > 0;) {
     negated_[i] = SimpleMatches(c.negated[i], element) && argumentsHold(c.negated[i]);
   }
@@ -87,8 +91,9 @@ bool SelectorMatcher::CompoundMatches(const Compound& c, std::int32_t element) {
 
 // compounds[k] against `element`, then what lies left of it.
 SelectorMatcher::Result SelectorMatcher::MatchFrom(const Selector& s, std::size_t k, std::int32_t element) {
-  if (!budget_.Spend()) return Result::FailsCompletely;
-  if (!CompoundMatches(s.compounds[k], element)) return Result::FailsLocally;
+  if (!CompoundMatches(s.compounds[k], element)) {
+    return budget_.Spent() ? Result::FailsCompletely : Result::FailsLocally;
+  }
   if (k == 0) return Result::Matches;
   const PageNode& node = At(tree_, element);
   switch (s.combinators[k - 1]) {
