@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -39,6 +40,12 @@ bool ParseNth(const std::string& written, int* a, int* b) {
   return *end == '\0';
 }
 
+// A number of an an+b, whole; what an int cannot hold is clamped, as
+// browsers clamp it.
+long Whole(double number) {
+  return static_cast<long>(std::clamp(number, double{INT_MIN}, double{INT_MAX}));
+}
+
 // The written form of the tokens of an an+b argument.
 bool NthText(const std::vector<Token>& t, std::size_t begin, std::size_t end, std::string* out) {
   for (std::size_t i = begin; i < end; ++i) {
@@ -50,9 +57,9 @@ bool NthText(const std::vector<Token>& t, std::size_t begin, std::size_t end, st
       case TokenType::Number:
         // "n+1" is an ident and a signed number; "n + 1" has the sign apart.
         if (token.number >= 0 && !out->empty() && out->back() != '+' && out->back() != '-') *out += '+';
-        *out += std::to_string(static_cast<long>(token.number));
+        *out += std::to_string(Whole(token.number));
         break;
-      case TokenType::Dimension: *out += std::to_string(static_cast<long>(token.number)) + token.value; break;
+      case TokenType::Dimension: *out += std::to_string(Whole(token.number)) + token.value; break;
       default: return false;
     }
   }
