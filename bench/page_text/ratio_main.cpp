@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "profile, 100 KB sheet / gumbo parse", "BM_ProfileLargeSheet", "BM_ProfileGumboParse");
   PrintRatio(reporter, "profile, 100 KB sheet parsed each time / small", "BM_ProfileLargeSheetCold",
              "BM_ProfileSmallSheet");
+  PrintRatio(reporter, "4,000 siblings, \"~\" rule / trivial rule", "BM_SiblingRule", "BM_TrivialRule");
   benchmark::Shutdown();
   return 0;
 }

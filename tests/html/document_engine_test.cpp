@@ -63,8 +63,13 @@ class GatedWeb {
     }
     cv_.notify_all();
   }
+  bool Asked(const Text& url) {
+    std::lock_guard lock(mutex_);
+    return asked_.contains(url);
+  }
   net::Response Fetch(const net::Request& request) {
     std::unique_lock lock(mutex_);
+    asked_.insert(request.url);
     cv_.wait(lock, [&] { return !held_.contains(request.url); });
     net::Response response;
     auto it = pages_.find(request.url);
@@ -82,7 +87,26 @@ class GatedWeb {
   std::condition_variable cv_;
   std::map<Text, std::string> pages_;
   std::set<Text> held_;
+  std::set<Text> asked_;
 };
+
+// A page whose styling would take the better part of an hour: each of its
+// 80,000 elements against 250 rules of a thousand :not arguments, none of
+// which a shortcut passes over. It links a sheet, so that a test sees its
+// render begin.
+Text EndlessPage() {
+  std::string css;
+  for (int rule = 0; rule < 250; ++rule) {
+    css += "*:not(";
+    for (int i = 0; i < 1000; ++i) css += "b,";
+    css += "b){display:inline}";
+  }
+  std::string page = "<link rel=stylesheet href=begun.css><style>" + css + "</style><div>";
+  for (int i = 0; i < 80000; ++i) page += "<i>字</i>";
+  return page + "</div>";
+}
+constexpr char kEndless[] = "http://bbs.example/endless.html";
+constexpr char kRenderBegun[] = "http://bbs.example/begun.css";
 
 // A loader thread still touches the loop for a moment after it signalled its
 // end; the loop must outlive that.
@@ -101,9 +125,7 @@ class DocumentEngineTest : public ::testing::Test {
   DocumentEngineTest() : rt(loop) {
     SetCurrentRuntime(&rt);
     CreateDocumentObject();
-    DocumentEngineOptions options;
-    options.fetch = [this](const net::Request& r) { return web.Fetch(r); };
-    rt.SetBrowserFactory(DocumentEngineFactory(options));
+    UseLimits(LoadLimits{});
     rt.RegisterDesign(design);
     rt.BindRoutine("ViewerLoaded", [this](Event& e) { Record(kViewer, e); });
     rt.BindRoutine("BrowserNavigated", [this](Event& e) { Record(kBrowser, e); });
@@ -117,6 +139,23 @@ class DocumentEngineTest : public ::testing::Test {
     WaitForLoaderThreads();
     ReleaseDocumentObject();
     SetCurrentRuntime(nullptr);
+  }
+
+  // For the units made from now on.
+  void UseLimits(const LoadLimits& limits) {
+    DocumentEngineOptions options;
+    options.fetch = [this](const net::Request& r) { return web.Fetch(r); };
+    options.limits = limits;
+    rt.SetBrowserFactory(DocumentEngineFactory(options));
+  }
+
+  // The viewer again, with no step limit on its renders.
+  void UseUnlimitedRenders() {
+    LoadLimits limits;
+    limits.render.maxSteps = UINT64_MAX;
+    UseLimits(limits);
+    rt.DestroyWindow(kWindow, /*atOnce=*/true);
+    rt.LoadWindow(kWindow);
   }
 
   void Record(UnitRef ref, Event& e) {
@@ -264,6 +303,52 @@ TEST_F(DocumentEngineTest, APageThatGetsNoAnswerCompletesNothing) {
   // The old page is gone all the same.
   EXPECT_TRUE(AcquirePageDocument(U(kViewer).Handle()));
   EXPECT_EQ(GetPageText(), "");
+}
+
+TEST_F(DocumentEngineTest, APageThatRunsOutOfRenderStepsCompletesNothing) {
+  web.Page("http://bbs.example/p.html", "<p>旧页</p>");
+  U(kViewer).SetAddress("http://bbs.example/p.html");
+  RunUntilEvents(1);
+  LoadLimits limits;
+  limits.render.maxSteps = 100'000;
+  UseLimits(limits);
+  rt.DestroyWindow(kWindow, /*atOnce=*/true);
+  rt.LoadWindow(kWindow);
+  web.Page(kEndless, EndlessPage());
+  U(kViewer).SetAddress(kEndless);
+  RunUntilLoadersEnd();
+  loop.ProcessPendingEvents();
+  // As a page that got no answer: no event, and the old page is gone.
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(ViewerText(), "");
+}
+
+TEST_F(DocumentEngineTest, ARenderEndsOnceItsViewerMovesOn) {
+  UseUnlimitedRenders();
+  web.Page(kEndless, EndlessPage());
+  web.Page("http://bbs.example/next.html", "<p>下一页</p>");
+  U(kViewer).SetAddress(kEndless);
+  U(kViewer).SetAddress("http://bbs.example/next.html");
+  RunUntilEvents(1);
+  // The endless render would hold its loader (and this wait) for hours.
+  WaitForLoaderThreads();
+  loop.ProcessPendingEvents();
+  EXPECT_EQ(Addresses(), std::vector<Text>{"http://bbs.example/next.html"});
+  EXPECT_EQ(ViewerText(), "下一页");
+}
+
+TEST_F(DocumentEngineTest, TheExitDoesNotWaitForARender) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        UseUnlimitedRenders();
+        web.Page(kEndless, EndlessPage());
+        U(kViewer).SetAddress(kEndless);
+        for (int i = 0; i < 10000 && !web.Asked(kRenderBegun); ++i) std::this_thread::sleep_for(1ms);
+        // The loader pool goes with the other statics of the process.
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DocumentEngineTest, BeforeItsFirstPageAViewerHasNoDocument) {

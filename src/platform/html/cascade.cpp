@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "platform/html/css_selector_match.h"
 
 namespace korvane {
 namespace {
@@ -30,9 +33,17 @@ class RuleIndex {
     for (const IndexedRule& r : universal_) visit(r);
     VisitBucket(tags_, node.tag, visit);
     if (!node.id.empty()) VisitBucket(ids_, node.id, visit);
+    // A class named twice on one element must not apply its rules twice
+    // (harmless for the result, but wasted work). A page may name thousands
+    // on one element: those are told apart by a set, not pair by pair.
+    if (node.classCount > kFewClasses) {
+      std::unordered_set<std::string_view> seen;
+      for (std::uint32_t i = 0; i < node.classCount; ++i) {
+        if (seen.insert(tree.Class(node, i)).second) VisitBucket(classes_, tree.Class(node, i), visit);
+      }
+      return;
+    }
     for (std::uint32_t i = 0; i < node.classCount; ++i) {
-      // A class named twice on one element must not apply its rules twice
-      // (harmless for the result, but wasted work).
       const std::string_view cls = tree.Class(node, i);
       bool seen = false;
       for (std::uint32_t j = 0; j < i && !seen; ++j) seen = tree.Class(node, j) == cls;
@@ -42,6 +53,7 @@ class RuleIndex {
 
  private:
   using Buckets = std::unordered_map<std::string_view, std::vector<IndexedRule>>;
+  static constexpr std::uint32_t kFewClasses = 16;
 
   template <typename V>
   static void VisitBucket(const Buckets& buckets, std::string_view key, V& visit) {
@@ -143,17 +155,20 @@ ComputedStyle Resolve(const std::array<Winner, kPropertyCount>& w, const Compute
 
 }  // namespace
 
-void ComputeTextStyles(PageTree& tree, const StyleSheet& userAgentSheet,
-                       const std::vector<const StyleSheet*>& authorSheets) {
+bool ComputeTextStyles(PageTree& tree, const StyleSheet& userAgentSheet,
+                       const std::vector<const StyleSheet*>& authorSheets, RenderBudget& budget) {
   const RuleIndex index(userAgentSheet, authorSheets);
+  SelectorMatcher matcher(tree, budget);
   std::vector<PageNode>& nodes = tree.Nodes();
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     PageNode& node = nodes[i];
     if (node.kind != PageNode::Kind::Element) continue;
+    if (budget.Spent()) return false;
     std::array<Winner, kPropertyCount> winners{};
     const auto element = static_cast<std::int32_t>(i);
+    matcher.MoveTo(element);
     index.ForCandidates(tree, node, [&](const IndexedRule& r) {
-      if (!Matches(*r.selector, tree, element)) return;
+      if (!matcher.Matches(*r.selector, element)) return;
       for (const Declaration& d : r.rule->declarations) {
         Offer(winners[static_cast<int>(d.property)],
               Priority(d.important ? kImportant : kNormal, r.rank, r.selector->specificity), d.value);
@@ -168,6 +183,7 @@ void ComputeTextStyles(PageTree& tree, const StyleSheet& userAgentSheet,
     const ComputedStyle* parent = node.parent == kNoNode ? nullptr : &nodes[static_cast<std::size_t>(node.parent)].style;
     node.style = Resolve(winners, parent);
   }
+  return !budget.Spent();
 }
 
 }  // namespace korvane

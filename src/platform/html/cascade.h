@@ -8,11 +8,13 @@
 
 #include "platform/html/css_stylesheet.h"
 #include "platform/html/page_tree.h"
+#include "platform/html/render_budget.h"
 
 namespace korvane {
 
 // `authorSheets` in cascade order (imports before the sheet that imports them).
-void ComputeTextStyles(PageTree& tree, const css::StyleSheet& userAgentSheet,
-                       const std::vector<const css::StyleSheet*>& authorSheets);
+// False when `budget` ran out first: the styles are then unfinished.
+bool ComputeTextStyles(PageTree& tree, const css::StyleSheet& userAgentSheet,
+                       const std::vector<const css::StyleSheet*>& authorSheets, RenderBudget& budget);
 
 }  // namespace korvane

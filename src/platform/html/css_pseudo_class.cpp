@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -39,6 +40,12 @@ bool ParseNth(const std::string& written, int* a, int* b) {
   return *end == '\0';
 }
 
+// A number of an an+b, whole; what an int cannot hold is clamped, as
+// browsers clamp it.
+long Whole(double number) {
+  return static_cast<long>(std::clamp(number, double{INT_MIN}, double{INT_MAX}));
+}
+
 // The written form of the tokens of an an+b argument.
 bool NthText(const std::vector<Token>& t, std::size_t begin, std::size_t end, std::string* out) {
   for (std::size_t i = begin; i < end; ++i) {
@@ -50,20 +57,27 @@ bool NthText(const std::vector<Token>& t, std::size_t begin, std::size_t end, st
       case TokenType::Number:
         // "n+1" is an ident and a signed number; "n + 1" has the sign apart.
         if (token.number >= 0 && !out->empty() && out->back() != '+' && out->back() != '-') *out += '+';
-        *out += std::to_string(static_cast<long>(token.number));
+        *out += std::to_string(Whole(token.number));
         break;
-      case TokenType::Dimension: *out += std::to_string(static_cast<long>(token.number)) + token.value; break;
+      case TokenType::Dimension: *out += std::to_string(Whole(token.number)) + token.value; break;
       default: return false;
     }
   }
   return true;
 }
 
-PseudoClass Nth(Kind kind, int a, int b) {
-  PseudoClass p;
-  p.kind = kind;
-  p.a = a;
-  p.b = b;
+Pseudo Class(Kind kind, int a = 0, int b = 0) {
+  Pseudo p;
+  p.is = Pseudo::Is::Class;
+  p.pseudoClass.kind = kind;
+  p.pseudoClass.a = a;
+  p.pseudoClass.b = b;
+  return p;
+}
+
+Pseudo Is(Pseudo::Is is) {
+  Pseudo p;
+  p.is = is;
   return p;
 }
 
@@ -72,67 +86,64 @@ constexpr std::array<std::string_view, 14> kNeverStates{
     "hover", "active", "focus", "focus-within", "focus-visible", "visited", "target", "checked",
     "disabled", "enabled", "indeterminate", "default", "lang", "dir"};
 
+// With two colons; the first four take one as well, as CSS 2 wrote them.
+constexpr std::array<std::string_view, 4> kLegacyPseudoElements{"before", "after", "first-line", "first-letter"};
+constexpr std::array<std::string_view, 7> kPseudoElements{
+    "marker", "selection", "placeholder", "backdrop", "file-selector-button", "cue", "target-text"};
+
+bool In(std::string_view name, const auto& list) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
 }  // namespace
 
-std::optional<PseudoClass> ParsePseudoClass(const std::vector<Token>& t, std::size_t& i, std::size_t end,
-                                            std::uint32_t* specificity) {
+Pseudo ParsePseudo(const std::vector<Token>& t, const Brackets& brackets, std::size_t& i, std::size_t end) {
   ++i;  // the colon
-  if (i >= end || t[i].type == TokenType::Colon) return std::nullopt;  // ::pseudo-element
+  if (i < end && t[i].type == TokenType::Colon) {
+    ++i;
+    if (i >= end || t[i].type != TokenType::Ident) return Is(Pseudo::Is::Invalid);
+    const std::string n = AsciiLower(t[i++].value);
+    return Is(In(n, kLegacyPseudoElements) || In(n, kPseudoElements) ? Pseudo::Is::Element : Pseudo::Is::Invalid);
+  }
+  if (i >= end) return Is(Pseudo::Is::Invalid);
   const Token& name = t[i];
-  *specificity += 1u << 8;
   if (name.type == TokenType::Ident) {
     ++i;
     const std::string n = AsciiLower(name.value);
-    if (n == "first-child") return Nth(Kind::NthChild, 0, 1);
-    if (n == "last-child") return Nth(Kind::NthLastChild, 0, 1);
-    if (n == "first-of-type") return Nth(Kind::NthOfType, 0, 1);
-    if (n == "last-of-type") return Nth(Kind::NthLastOfType, 0, 1);
-    if (n == "root") return Nth(Kind::Root, 0, 0);
-    if (n == "empty") return Nth(Kind::Empty, 0, 0);
-    if (n == "link" || n == "any-link") return Nth(Kind::Link, 0, 0);
-    for (std::string_view state : kNeverStates) {
-      if (n == state) return Nth(Kind::Never, 0, 0);
-    }
-    return std::nullopt;  // before, after, first-line, first-letter and the unknown
+    if (n == "first-child") return Class(Kind::NthChild, 0, 1);
+    if (n == "last-child") return Class(Kind::NthLastChild, 0, 1);
+    if (n == "first-of-type") return Class(Kind::NthOfType, 0, 1);
+    if (n == "last-of-type") return Class(Kind::NthLastOfType, 0, 1);
+    if (n == "root") return Class(Kind::Root);
+    if (n == "empty") return Class(Kind::Empty);
+    if (n == "link" || n == "any-link") return Class(Kind::Link);
+    if (In(n, kNeverStates)) return Class(Kind::Never);
+    if (In(n, kLegacyPseudoElements)) return Is(Pseudo::Is::Element);
+    return Is(Pseudo::Is::Invalid);
   }
-  if (name.type != TokenType::Function) return std::nullopt;
-  // The argument runs to the matching parenthesis.
-  const std::size_t open = ++i;
-  int depth = 1;
-  for (; i < end && depth > 0; ++i) {
-    if (t[i].type == TokenType::Function || t[i].type == TokenType::OpenParen) ++depth;
-    if (t[i].type == TokenType::CloseParen) --depth;
-  }
-  if (depth != 0) return std::nullopt;
-  const std::size_t close = i - 1;
+  if (name.type != TokenType::Function) return Is(Pseudo::Is::Invalid);
+  const std::size_t open = i + 1;
+  const std::size_t close = brackets.Close(i);
+  if (close >= end || t[close].type != TokenType::CloseParen) return Is(Pseudo::Is::Invalid);
   const std::string n = AsciiLower(name.value);
   if (n == "not") {
-    PseudoClass p = Nth(Kind::Not, 0, 0);
-    *specificity -= 1u << 8;  // :not counts as its most specific argument
-    std::uint32_t most = 0;
-    std::size_t start = open;
-    for (std::size_t k = open; k <= close; ++k) {
-      if (k < close && t[k].type != TokenType::Comma) continue;
-      std::uint32_t own = 0;
-      Compound& c = p.not_.emplace_back();
-      if (!ParseLoneCompound(t, start, k, &c, &own)) return std::nullopt;
-      most = std::max(most, own);
-      start = k + 1;
-    }
-    *specificity += most;
+    i = open;
+    Pseudo p = Is(Pseudo::Is::Not);
+    p.close = close;
     return p;
   }
+  i = close + 1;
   const Kind kinds[] = {Kind::NthChild, Kind::NthLastChild, Kind::NthOfType, Kind::NthLastOfType};
   const std::string_view names[] = {"nth-child", "nth-last-child", "nth-of-type", "nth-last-of-type"};
   for (int k = 0; k < 4; ++k) {
     if (n != names[k]) continue;
     std::string written;
     int a = 0, b = 0;
-    if (!NthText(t, open, close, &written) || !ParseNth(written, &a, &b)) return std::nullopt;
-    return Nth(kinds[k], a, b);
+    if (!NthText(t, open, close, &written) || !ParseNth(written, &a, &b)) return Is(Pseudo::Is::Invalid);
+    return Class(kinds[k], a, b);
   }
-  if (n == "lang" || n == "dir") return Nth(Kind::Never, 0, 0);
-  return std::nullopt;
+  if (n == "lang" || n == "dir") return Class(Kind::Never);
+  return Is(Pseudo::Is::Invalid);
 }
 
 }  // namespace korvane::css

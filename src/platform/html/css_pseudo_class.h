@@ -1,20 +1,24 @@
 #pragma once
-// The pseudo-class part of the selector parser, kept apart from the rest.
-
-#include <optional>
+// The part of the selector parser that reads what follows a colon.
 
 #include "platform/html/css_selector.h"
 
 namespace korvane::css {
 
-// The pseudo-class that starts at tokens[i] (a colon); `i` is moved past it.
-// None for a pseudo-element or a pseudo-class this engine does not know,
-// either of which makes the whole selector list void.
-std::optional<PseudoClass> ParsePseudoClass(const std::vector<Token>& tokens, std::size_t& i, std::size_t end,
-                                            std::uint32_t* specificity);
+struct Pseudo {
+  enum class Is : std::uint8_t {
+    Class,    // a pseudo-class, in `pseudoClass`
+    Not,      // ":not(": its arguments, up to `close`, are for the caller to read
+    Element,  // a pseudo-element
+    Invalid,  // a pseudo-class this engine does not know, or broken syntax
+  };
+  Is is = Is::Invalid;
+  PseudoClass pseudoClass;
+  std::size_t close = 0;
+};
 
-// One compound selector spanning tokens [begin, end), blanks around it aside.
-bool ParseLoneCompound(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, Compound* compound,
-                       std::uint32_t* specificity);
+// What starts at tokens[i] (a colon); `i` is moved past it, for :not just
+// past "not(".
+Pseudo ParsePseudo(const std::vector<Token>& tokens, const Brackets& brackets, std::size_t& i, std::size_t end);
 
 }  // namespace korvane::css

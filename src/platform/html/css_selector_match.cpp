@@ -1,87 +1,36 @@
-#include <cstring>
+#include "platform/html/css_selector_match.h"
 
-#include "platform/html/css_selector.h"
+#include "platform/html/css_attribute.h"
 
 namespace korvane::css {
 namespace {
 
 const PageNode& At(const PageTree& tree, std::int32_t i) { return tree[i]; }
 
-bool EqualText(std::string_view a, std::string_view b, bool ignoreCase) {
-  return ignoreCase ? EqualsIgnoringCase(a, b) : a == b;
-}
-
-bool AttributeMatches(const AttributeTest& test, const PageNode& node) {
-  const char* raw = PageTree::Attribute(node, test.name.c_str());
-  if (!raw) return false;
-  const std::string_view value(raw);
-  const std::string_view want(test.value);
-  using Op = AttributeTest::Op;
-  switch (test.op) {
-    case Op::Exists: return true;
-    case Op::Equals: return EqualText(value, want, test.ignoreCase);
-    case Op::Includes:
-      if (want.empty() || want.find_first_of(" \t\n\r\f") != std::string_view::npos) return false;
-      for (std::size_t i = 0; i < value.size();) {
-        const std::size_t end = std::min(value.find_first_of(" \t\n\r\f", i), value.size());
-        if (EqualText(value.substr(i, end - i), want, test.ignoreCase)) return true;
-        i = end + 1;
-      }
-      return false;
-    case Op::DashMatch:
-      return EqualText(value, want, test.ignoreCase) ||
-             (value.size() > want.size() && value[want.size()] == '-' &&
-              EqualText(value.substr(0, want.size()), want, test.ignoreCase));
-    case Op::Prefix:
-      return !want.empty() && value.size() >= want.size() && EqualText(value.substr(0, want.size()), want, test.ignoreCase);
-    case Op::Suffix:
-      return !want.empty() && value.size() >= want.size() &&
-             EqualText(value.substr(value.size() - want.size()), want, test.ignoreCase);
-    case Op::Substring:
-      if (want.empty()) return false;
-      if (!test.ignoreCase) return value.find(want) != std::string_view::npos;
-      for (std::size_t i = 0; i + want.size() <= value.size(); ++i) {
-        if (EqualsIgnoringCase(value.substr(i, want.size()), want)) return true;
-      }
-      return false;
-  }
-  return false;
-}
-
-// Position among the element siblings, counted from 1 at the start (or the end).
-int Position(const PageTree& tree, std::int32_t element, bool fromEnd, bool sameType) {
-  const PageNode& self = At(tree, element);
-  int position = 1;
-  for (std::int32_t s = fromEnd ? self.nextElement : self.prevElement; s != kNoNode;
-       s = fromEnd ? At(tree, s).nextElement : At(tree, s).prevElement) {
-    if (!sameType || At(tree, s).tag == self.tag) ++position;
-  }
-  return position;
-}
-
-bool NthMatches(int a, int b, int position) {
-  if (a == 0) return position == b;
-  const int steps = position - b;
+bool NthMatches(int a, int b, std::int32_t position) {
+  // Wide enough that no a or b a sheet can write overflows.
+  const std::int64_t steps = std::int64_t{position} - b;
+  if (a == 0) return steps == 0;
   return steps % a == 0 && steps / a >= 0;
 }
 
-bool CompoundMatches(const Compound& c, const PageTree& tree, std::int32_t element);
+}  // namespace
 
-bool PseudoMatches(const PseudoClass& p, const PageTree& tree, std::int32_t element) {
-  const PageNode& node = At(tree, element);
+bool SelectorMatcher::PseudoMatches(const PseudoClass& p, std::int32_t element) {
+  const PageNode& node = At(tree_, element);
   using Kind = PseudoClass::Kind;
   // The root is nobody's child: no :first-child or :nth-child(...) for it,
   // as the browsers of the forum's day had it.
   const bool hasParent = node.parent != kNoNode;
   switch (p.kind) {
-    case Kind::NthChild: return hasParent && NthMatches(p.a, p.b, Position(tree, element, false, false));
-    case Kind::NthLastChild: return hasParent && NthMatches(p.a, p.b, Position(tree, element, true, false));
-    case Kind::NthOfType: return hasParent && NthMatches(p.a, p.b, Position(tree, element, false, true));
-    case Kind::NthLastOfType: return hasParent && NthMatches(p.a, p.b, Position(tree, element, true, true));
+    case Kind::NthChild: return hasParent && NthMatches(p.a, p.b, positions_.Of(element).index);
+    case Kind::NthLastChild: return hasParent && NthMatches(p.a, p.b, positions_.Of(element).fromEnd);
+    case Kind::NthOfType: return hasParent && NthMatches(p.a, p.b, positions_.Of(element).ofType);
+    case Kind::NthLastOfType: return hasParent && NthMatches(p.a, p.b, positions_.Of(element).ofTypeFromEnd);
     case Kind::Root: return node.parent == kNoNode;
     case Kind::Empty:
-      for (std::int32_t c = node.firstChild; c != kNoNode; c = At(tree, c).nextSibling) {
-        const PageNode& child = At(tree, c);
+      for (std::int32_t c = node.firstChild; c != kNoNode && budget_.Spend(); c = At(tree_, c).nextSibling) {
+        const PageNode& child = At(tree_, c);
         if (child.kind == PageNode::Kind::Element || (child.kind == PageNode::Kind::Characters && !child.text.empty()))
           return false;
       }
@@ -89,75 +38,124 @@ bool PseudoMatches(const PseudoClass& p, const PageTree& tree, std::int32_t elem
     case Kind::Link:
       return (node.tag == "a" || node.tag == "area" || node.tag == "link") && PageTree::Attribute(node, "href");
     case Kind::Never: return false;
-    case Kind::Not:
-      for (const Compound& c : p.not_) {
-        if (CompoundMatches(c, tree, element)) return false;
-      }
-      return true;
+    case Kind::Not: return true;  // CompoundMatches weighs the arguments
   }
   return false;
 }
 
-bool CompoundMatches(const Compound& c, const PageTree& tree, std::int32_t element) {
-  const PageNode& node = At(tree, element);
+// All but the :not arguments. A step for the compound and one for every
+// few tests in it, so that a compound of thousands of classes, or an
+// element that bears thousands, weighs what it costs.
+bool SelectorMatcher::SimpleMatches(const Compound& c, std::int32_t element) {
+  const PageNode& node = At(tree_, element);
+  const std::uint64_t tests = c.ids.size() + c.pseudos.size() + c.classes.size() * (1 + node.classCount / 16);
+  if (!budget_.Spend(1 + tests / 4)) return false;
   if (!c.tag.empty() && c.tag != node.tag) return false;
   for (const std::string& id : c.ids) {
     if (id != node.id) return false;
   }
   for (const std::string& wanted : c.classes) {
     bool found = false;
-    for (std::uint32_t i = 0; i < node.classCount && !found; ++i) found = tree.Class(node, i) == wanted;
+    for (std::uint32_t i = 0; i < node.classCount && !found; ++i) found = tree_.Class(node, i) == wanted;
     if (!found) return false;
   }
   for (const AttributeTest& test : c.attributes) {
-    if (!AttributeMatches(test, node)) return false;
+    const char* value = PageTree::Attribute(node, test.name.c_str());
+    if (!budget_.Spend(AttributeTestCost(test, value)) || !AttributeMatches(test, value)) return false;
   }
   for (const PseudoClass& p : c.pseudos) {
-    if (!PseudoMatches(p, tree, element)) return false;
+    if (!PseudoMatches(p, element)) return false;
   }
   return true;
 }
 
-// How a match failed, so that the search for ancestors and siblings can stop
-// early: a part left of a descendant combinator that fails for one ancestor
-// for a reason beyond the next combinator fails for every higher ancestor
-// too. Without this a chain of descendant selectors over a deeply nested
-// page takes time exponential in its length.
-enum class Result { Matches, FailsLocally, FailsAllSiblings, FailsCompletely };
+bool SelectorMatcher::CompoundMatches(const Compound& c, std::int32_t element) {
+  if (!SimpleMatches(c, element)) return false;
+  if (c.negated.empty()) return true;
+  // Every compound's arguments come after it, so the innermost are weighed
+  // first and each :not finds its arguments' outcomes ready.
+  negated_.assign(c.negated.size(), 0);
+  auto argumentsHold = [this](const Compound& compound) {
+    for (const PseudoClass& p : compound.pseudos) {
+      for (const std::uint32_t a : p.args) {
+        if (negated_[a]) return false;
+      }
+    }
+    return true;
+  };
+  for (std::size_t i = c.negated.size(); i-- > 0;) {
+    negated_[i] = SimpleMatches(c.negated[i], element) && argumentsHold(c.negated[i]);
+  }
+  return argumentsHold(c);
+}
 
 // compounds[k] against `element`, then what lies left of it.
-Result MatchFrom(const Selector& s, std::size_t k, const PageTree& tree, std::int32_t element) {
-  if (!CompoundMatches(s.compounds[k], tree, element)) return Result::FailsLocally;
+SelectorMatcher::Result SelectorMatcher::MatchFrom(const Selector& s, std::size_t k, std::int32_t element) {
+  if (!CompoundMatches(s.compounds[k], element)) {
+    return budget_.Spent() ? Result::FailsCompletely : Result::FailsLocally;
+  }
   if (k == 0) return Result::Matches;
-  const PageNode& node = At(tree, element);
+  const PageNode& node = At(tree_, element);
   switch (s.combinators[k - 1]) {
     case Combinator::Child:
       if (node.parent == kNoNode) return Result::FailsCompletely;
-      return MatchFrom(s, k - 1, tree, node.parent);
+      return MatchFrom(s, k - 1, node.parent);
     case Combinator::Adjacent:
       if (node.prevElement == kNoNode) return Result::FailsAllSiblings;
-      return MatchFrom(s, k - 1, tree, node.prevElement);
+      return MatchFrom(s, k - 1, node.prevElement);
     case Combinator::Descendant:
-      for (std::int32_t p = node.parent; p != kNoNode; p = At(tree, p).parent) {
-        const Result r = MatchFrom(s, k - 1, tree, p);
+      for (std::int32_t p = node.parent; p != kNoNode; p = At(tree_, p).parent) {
+        const Result r = MatchFrom(s, k - 1, p);
         if (r == Result::Matches || r == Result::FailsCompletely) return r;
       }
       return Result::FailsCompletely;
-    case Combinator::Sibling:
-      for (std::int32_t p = node.prevElement; p != kNoNode; p = At(tree, p).prevElement) {
-        const Result r = MatchFrom(s, k - 1, tree, p);
-        if (r != Result::FailsLocally) return r;
-      }
-      return Result::FailsAllSiblings;
+    case Combinator::Sibling: return EarlierSibling(s, k, element);
   }
   return Result::FailsLocally;
 }
 
-}  // namespace
+// The search among the earlier siblings of `element` for one that matches
+// compounds[k - 1] and what lies left of it. Its outcome for an element is
+// that of the element before it unless that one settles it, so a run of
+// siblings is searched once, and each outcome remembered.
+SelectorMatcher::Result SelectorMatcher::EarlierSibling(const Selector& s, std::size_t k, std::int32_t element) {
+  std::vector<std::uint8_t>& known = earlierSibling_[&s.combinators[k - 1]];
+  if (known.empty()) {
+    if (!budget_.Spend(tree_.Nodes().size())) return Result::FailsCompletely;
+    known.assign(tree_.Nodes().size(), 0);
+  }
+  Result outcome = Result::FailsAllSiblings;
+  std::int32_t last = element;  // the earliest sibling whose outcome is `outcome` too
+  for (;;) {
+    if (known[static_cast<std::size_t>(last)] != 0) {
+      outcome = static_cast<Result>(known[static_cast<std::size_t>(last)]);
+      break;
+    }
+    const std::int32_t before = At(tree_, last).prevElement;
+    if (before == kNoNode) break;
+    const Result r = MatchFrom(s, k - 1, before);
+    if (r != Result::FailsLocally) {
+      outcome = r;
+      break;
+    }
+    last = before;
+  }
+  for (std::int32_t e = element;; e = At(tree_, e).prevElement) {
+    known[static_cast<std::size_t>(e)] = static_cast<std::uint8_t>(outcome);
+    if (e == last) break;
+  }
+  return outcome;
+}
 
-bool Matches(const Selector& selector, const PageTree& tree, std::int32_t element) {
-  return !selector.compounds.empty() &&
-         MatchFrom(selector, selector.compounds.size() - 1, tree, element) == Result::Matches;
+void SelectorMatcher::MoveTo(std::int32_t element) {
+  current_ = element;
+  ancestors_.MoveTo(tree_, element);
+}
+
+bool SelectorMatcher::Matches(const Selector& selector, std::int32_t element) {
+  if (selector.compounds.empty() || !budget_.Spend()) return false;
+  if (element == current_ && !ancestors_.MayMatch(selector)) return false;
+  return MatchFrom(selector, selector.compounds.size() - 1, element) == Result::Matches;
 }
 
 }  // namespace korvane::css

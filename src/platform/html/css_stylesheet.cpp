@@ -1,5 +1,6 @@
 #include "platform/html/css_stylesheet.h"
 
+#include "platform/html/css_brackets.h"
 #include "platform/html/css_media.h"
 
 namespace korvane::css {
@@ -7,28 +8,10 @@ namespace {
 
 using TokenList = std::vector<Token>;
 
-bool Opens(TokenType type) {
-  return type == TokenType::OpenCurly || type == TokenType::OpenSquare || type == TokenType::OpenParen ||
-         type == TokenType::Function;
-}
-
-// The index just past the component value at i: a whole block or function,
-// or one token.
-std::size_t SkipComponent(const TokenList& t, std::size_t i, std::size_t end) {
-  if (!Opens(t[i].type)) return i + 1;
-  int depth = 0;
-  for (; i < end; ++i) {
-    if (Opens(t[i].type)) ++depth;
-    if (t[i].type == TokenType::CloseCurly || t[i].type == TokenType::CloseSquare || t[i].type == TokenType::CloseParen) {
-      if (--depth == 0) return i + 1;
-    }
-  }
-  return end;
-}
-
 // The first top-level token of one of two types at or after i, or end.
-std::size_t FindTopLevel(const TokenList& t, std::size_t i, std::size_t end, TokenType a, TokenType b) {
-  while (i < end && t[i].type != a && t[i].type != b) i = SkipComponent(t, i, end);
+std::size_t FindTopLevel(const TokenList& t, const Brackets& b, std::size_t i, std::size_t end, TokenType one,
+                         TokenType other) {
+  while (i < end && t[i].type != one && t[i].type != other) i = b.Skip(i, end);
   return i;
 }
 
@@ -58,10 +41,11 @@ void ParseDeclaration(const TokenList& t, std::size_t begin, std::size_t end, st
   }
 }
 
-std::vector<Declaration> ParseDeclarations(const TokenList& t, std::size_t begin, std::size_t end) {
+std::vector<Declaration> ParseDeclarations(const TokenList& t, const Brackets& b, std::size_t begin,
+                                           std::size_t end) {
   std::vector<Declaration> out;
   while (begin < end) {
-    const std::size_t stop = FindTopLevel(t, begin, end, TokenType::Semicolon, TokenType::Semicolon);
+    const std::size_t stop = FindTopLevel(t, b, begin, end, TokenType::Semicolon, TokenType::Semicolon);
     ParseDeclaration(t, begin, stop, out);
     begin = stop + 1;
   }
@@ -70,46 +54,78 @@ std::vector<Declaration> ParseDeclarations(const TokenList& t, std::size_t begin
 
 class SheetParser {
  public:
-  explicit SheetParser(std::string_view source) : t_(Tokenize(source)) {}
+  explicit SheetParser(std::string_view source) : t_(Tokenize(source)), b_(t_) {}
 
   std::shared_ptr<const StyleSheet> Run() {
     auto sheet = std::make_shared<StyleSheet>();
-    ParseRules(0, t_.size(), true, *sheet);
+    ParseRules(*sheet);
     return sheet;
   }
 
  private:
-  void ParseRules(std::size_t i, std::size_t end, bool topLevel, StyleSheet& sheet) {
-    while (i < end) {
+  // What an at-rule leaves to its reader: where the reading goes on, and the
+  // block of rules to read first when it is an @media for this screen.
+  struct AtRule {
+    std::size_t next;
+    std::size_t blockBegin = 0, blockEnd = 0;
+    bool enter = false;
+  };
+
+  // The rules of the sheet, those of nested @media blocks in place. A
+  // loop rather than a descent per block: the nesting is the source's to
+  // choose.
+  void ParseRules(StyleSheet& sheet) {
+    struct Outer {
+      std::size_t next, end;  // where the enclosing level goes on, and its end
+    };
+    std::vector<Outer> outer;
+    std::size_t i = 0, end = t_.size();
+    for (;;) {
+      if (i >= end) {
+        if (outer.empty()) return;
+        i = outer.back().next;
+        end = outer.back().end;
+        outer.pop_back();
+        continue;
+      }
+      const bool topLevel = outer.empty();
       const TokenType type = t_[i].type;
       if (type == TokenType::Whitespace || (topLevel && (type == TokenType::Cdo || type == TokenType::Cdc))) {
         ++i;
       } else if (type == TokenType::AtKeyword) {
-        i = ParseAtRule(i, end, topLevel, sheet);
+        const AtRule rule = ParseAtRule(i, end, topLevel, sheet);
+        i = rule.next;
+        if (rule.enter && outer.size() < static_cast<std::size_t>(kMaxNesting)) {
+          outer.push_back(Outer{rule.next, end});
+          i = rule.blockBegin;
+          end = rule.blockEnd;
+        }
       } else {
         i = ParseStyleRule(i, end, sheet);
       }
     }
   }
 
-  std::size_t ParseAtRule(std::size_t i, std::size_t end, bool topLevel, StyleSheet& sheet) {
+  AtRule ParseAtRule(std::size_t i, std::size_t end, bool topLevel, StyleSheet& sheet) {
     const std::string name = AsciiLower(t_[i].value);
-    const std::size_t preludeEnd = FindTopLevel(t_, i + 1, end, TokenType::Semicolon, TokenType::OpenCurly);
+    const std::size_t preludeEnd = FindTopLevel(t_, b_, i + 1, end, TokenType::Semicolon, TokenType::OpenCurly);
     const bool hasBlock = preludeEnd < end && t_[preludeEnd].type == TokenType::OpenCurly;
-    const std::size_t next = hasBlock ? SkipComponent(t_, preludeEnd, end) : std::min(preludeEnd + 1, end);
-    if (name == "charset") return next;
+    AtRule rule{hasBlock ? b_.Skip(preludeEnd, end) : std::min(preludeEnd + 1, end)};
+    if (name == "charset") return rule;
     if (name == "import") {
       // Only before every other rule, as browsers take it.
       if (topLevel && !hasBlock && importsAllowed_) ParseImport(i + 1, preludeEnd, sheet);
-      return next;
+      return rule;
     }
     importsAllowed_ = false;
     if (name == "media" && hasBlock && MediaMatches(t_, i + 1, preludeEnd)) {
-      const std::size_t close = next - 1;
+      const std::size_t close = rule.next - 1;
       const bool closed = close > preludeEnd && t_[close].type == TokenType::CloseCurly;
-      ParseRules(preludeEnd + 1, closed ? close : next, false, sheet);
+      rule.enter = true;
+      rule.blockBegin = preludeEnd + 1;
+      rule.blockEnd = closed ? close : rule.next;
     }
-    return next;  // @font-face, @keyframes, @page, @supports, ...: nothing for the text
+    return rule;  // @font-face, @keyframes, @page, @supports, ...: nothing for the text
   }
 
   void ParseImport(std::size_t i, std::size_t end, StyleSheet& sheet) {
@@ -124,7 +140,7 @@ class SheetParser {
       while (k < end && t_[k].type == TokenType::Whitespace) ++k;
       if (k >= end || t_[k].type != TokenType::String) return;
       href = t_[k].value;
-      after = SkipComponent(t_, i, end);
+      after = b_.Skip(i, end);
     } else {
       return;
     }
@@ -133,21 +149,23 @@ class SheetParser {
 
   std::size_t ParseStyleRule(std::size_t i, std::size_t end, StyleSheet& sheet) {
     importsAllowed_ = false;
-    const std::size_t open = FindTopLevel(t_, i, end, TokenType::OpenCurly, TokenType::OpenCurly);
+    const std::size_t open = FindTopLevel(t_, b_, i, end, TokenType::OpenCurly, TokenType::OpenCurly);
     if (open >= end) return end;  // a prelude without a block is no rule
-    const std::size_t next = SkipComponent(t_, open, end);
+    const std::size_t next = b_.Skip(open, end);
     const std::size_t close = t_[next - 1].type == TokenType::CloseCurly && next - 1 > open ? next - 1 : next;
     StyleRule rule;
-    rule.declarations = ParseDeclarations(t_, open + 1, close);
+    rule.declarations = ParseDeclarations(t_, b_, open + 1, close);
     if (rule.declarations.empty()) return next;  // nothing the text depends on
-    std::optional<std::vector<Selector>> selectors = ParseSelectorList(t_, i, open);
-    if (!selectors) return next;
+    std::optional<std::vector<Selector>> selectors = ParseSelectorList(t_, b_, i, open);
+    // Void, or only pseudo-elements: no element takes the rule.
+    if (!selectors || selectors->empty()) return next;
     rule.selectors = std::move(*selectors);
     sheet.rules.push_back(std::move(rule));
     return next;
   }
 
   const TokenList t_;
+  const Brackets b_;
   bool importsAllowed_ = true;
 };
 
@@ -157,7 +175,7 @@ std::shared_ptr<const StyleSheet> ParseStyleSheet(std::string_view source) { ret
 
 std::vector<Declaration> ParseInlineStyle(std::string_view source) {
   const TokenList tokens = Tokenize(source);
-  return ParseDeclarations(tokens, 0, tokens.size());
+  return ParseDeclarations(tokens, Brackets(tokens), 0, tokens.size());
 }
 
 }  // namespace korvane::css

@@ -44,13 +44,19 @@ class DocumentEngine final : public BrowserEngine {
         link_(std::make_shared<EngineLink>()),
         getObjectMessage_(unit.GetRuntime().Windows().RegisterMessage(kHtmlGetObjectMessage)) {
     shared_->options = *options;
-    if (!shared_->options.fetch) shared_->options.fetch = [](const net::Request& r) { return net::Transfer(r); };
+    if (!shared_->options.fetch) {
+      shared_->options.fetch = [](const net::Request& r) {
+        net::Request request = r;
+        request.cancel = &LoadersStopping();  // the exit does not wait for a slow server
+        return net::Transfer(request);
+      };
+    }
     link_->engine = this;
   }
 
   ~DocumentEngine() override {
     link_->engine = nullptr;
-    ++shared_->generation;  // a running loader stops at its next fetch
+    ++shared_->generation;  // a running loader stops at its next fetch, or within its render
   }
 
   void Navigate(const Text& address) override {
@@ -75,7 +81,8 @@ class DocumentEngine final : public BrowserEngine {
     std::shared_ptr<LoaderShared> shared = shared_;
     auto counted = std::make_shared<CountedLoad>();
     RunOnLoaderThread([shared, generation, address, link, signal, counted, &loop]() mutable {
-      auto cancelled = [&] { return shared->generation.load() != generation; };
+      // Superseded, its unit gone, or the process exiting.
+      auto cancelled = [&] { return shared->generation.load() != generation || LoadersStopping().load(); };
       LoadedPage page = LoadPage(address, shared->options.limits, shared->options.fetch, cancelled);
       if (!cancelled()) {
         loop.Post([link, generation, page = std::move(page)]() mutable {

@@ -8,14 +8,28 @@
 namespace korvane {
 namespace {
 
+std::atomic<bool> g_stopping{false};
+
+// Destroyed at the exit: the running loads are told to stop before they are
+// joined, or the exit would wait for a render of any length.
+struct LoaderPool {
+  ~LoaderPool() {
+    g_stopping.store(true);
+    threads.Stop();
+  }
+  WorkerThreads threads;
+};
+
 WorkerThreads& Pool() {
-  static WorkerThreads pool;
-  return pool;
+  static LoaderPool pool;
+  return pool.threads;
 }
 
 }  // namespace
 
 void RunOnLoaderThread(std::function<void()> job) { Pool().Run(std::move(job)); }
+
+const std::atomic<bool>& LoadersStopping() { return g_stopping; }
 
 int LoaderThreadCount() { return Pool().Count(); }
 

@@ -60,7 +60,13 @@ class Loader {
     const Text base = response.effectiveUrl.empty() ? request.url : response.effectiveUrl;
     RenderedPage rendered = RenderPage(
         DecodeToUtf8(body, charset), base,
-        ParsedStylesheetSource([this](const Text& sheetUrl) { return Stylesheet(sheetUrl); }), limits_.render);
+        ParsedStylesheetSource([this](const Text& sheetUrl) { return Stylesheet(sheetUrl); }), limits_.render,
+        cancelled_);
+    if (rendered.abandoned) {
+      // Out of steps, or nobody waits for it: a page that failed to load.
+      *answered = false;
+      return HtmlDocument::Blank(address);
+    }
     *frames = std::move(rendered.frameSources);
     if (!rendered.hasRootElement) return HtmlDocument::Blank(address);
     return HtmlDocument::Parsed(address, std::move(rendered.innerText));

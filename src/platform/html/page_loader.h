@@ -41,8 +41,9 @@ struct LoadedPage {
   std::vector<LoadedFrame> frames;
 };
 
-// `cancelled` is polled between fetches: a navigation that was superseded
-// stops fetching early.
+// `cancelled` is polled between fetches and while a page is styled: a
+// navigation that was superseded stops early. A page whose render is
+// abandoned (page_render.h) comes out as one that got no answer.
 LoadedPage LoadPage(const Text& address, const LoadLimits& limits, const Fetcher& fetch,
                     const std::function<bool()>& cancelled);
 

@@ -117,17 +117,18 @@ struct GumboDeleter {
 }  // namespace
 
 RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl, const StylesheetSource& stylesheets,
-                        const RenderLimits& limits) {
+                        const RenderLimits& limits, const std::function<bool()>& cancelled) {
   const ParsedStylesheetSource parsed = [&stylesheets](const Text& url) -> SheetPointer {
     if (!stylesheets) return nullptr;
     const std::string text = stylesheets(url);
     return text.empty() ? nullptr : css::ParseStyleSheet(text);
   };
-  return RenderPage(utf8Html, documentUrl, parsed, limits);
+  return RenderPage(utf8Html, documentUrl, parsed, limits, cancelled);
 }
 
 RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
-                        const ParsedStylesheetSource& stylesheets, const RenderLimits& limits) {
+                        const ParsedStylesheetSource& stylesheets, const RenderLimits& limits,
+                        const std::function<bool()>& cancelled) {
   RenderedPage page;
   if (EstimateNestingDepth(utf8Html) > limits.maxNestingDepth) {
     // Too deep to parse safely: a document whose text cannot be read.
@@ -146,7 +147,14 @@ RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
     for (const PageNode& node : tree.Nodes()) {
       if (node.kind == PageNode::Kind::Element) sheets.Visit(tree, node);
     }
-    ComputeTextStyles(tree, UserAgentSheet(), sheets.Sheets());
+    RenderBudget budget(limits.maxSteps, cancelled);
+    if (!ComputeTextStyles(tree, UserAgentSheet(), sheets.Sheets(), budget)) {
+      RenderedPage abandoned;
+      abandoned.abandoned = true;
+      abandoned.steps = budget.Used();
+      return abandoned;
+    }
+    page.steps = budget.Used();
     AddAnonymousTableBoxes(tree);
     page.innerText = Utf8ToGbk(InnerTextUtf8(tree, 0));
     page.frameSources = CollectFrames(tree, sheets.Base());

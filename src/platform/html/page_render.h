@@ -5,6 +5,7 @@
 // sheets is our own and computes only what the text depends on; nothing is
 // laid out or painted.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,18 +29,29 @@ struct RenderLimits {
   // Pages nested deeper than this (counted over the source) are not parsed:
   // the parser and the cascade recurse once per level.
   int maxNestingDepth = 512;
+  // The work of matching the page's selectors to its elements, in steps
+  // (RenderBudget): far beyond what any forum page takes, and spent in a
+  // few seconds by a page made to keep the engine busy.
+  std::uint64_t maxSteps = 50'000'000;
 };
 
 struct RenderedPage {
   bool hasRootElement = false;
   Text innerText;                  // GBK, CR LF between lines
   std::vector<Text> frameSources;  // absolute, document order; "about:blank" for none
+  // The steps ran out, or the render was called off, before the text was
+  // had: nothing of the page is kept.
+  bool abandoned = false;
+  std::uint64_t steps = 0;  // what the render took, abandoned or not
 };
 
+// `cancelled` is asked now and then while the page is styled; once it says
+// yes the render is abandoned.
+RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl, const StylesheetSource& stylesheets,
+                        const RenderLimits& limits = {}, const std::function<bool()>& cancelled = {});
 RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
-                        const StylesheetSource& stylesheets, const RenderLimits& limits = {});
-RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
-                        const ParsedStylesheetSource& stylesheets, const RenderLimits& limits = {});
+                        const ParsedStylesheetSource& stylesheets, const RenderLimits& limits = {},
+                        const std::function<bool()>& cancelled = {});
 
 // An estimate of the element nesting depth of HTML source, from its tags
 // alone; elements that a later sibling closes implicitly (p, li, td, ...)
