@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <set>
 
 #include "assistant/auto_reply.h"
@@ -101,10 +101,15 @@ TEST(ReplyForm, UnixTimeComesFromFileTimeTicks) {
   };
   for (const Case& c : cases) EXPECT_EQ(FileTimeToUnix(c.ticks), c.unixTicks);
 
-  const std::int64_t before = std::time(nullptr);
+  // time() reads glibc's coarse clock, which lags the precise one by a tick:
+  // just past a second's turn it still gives the second before.
+  const auto now = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const std::int64_t before = now();
   const std::int64_t seconds = UnixTime(false);
   const std::int64_t milliseconds = UnixTime(true);
-  const std::int64_t after = std::time(nullptr);
+  const std::int64_t after = now();
   EXPECT_GE(seconds, before);
   EXPECT_LE(seconds, after);
   EXPECT_GE(milliseconds / 1000, seconds);
