@@ -2,6 +2,7 @@
 // document engine in the notice viewer: the rows a member sees.
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,11 @@ TEST_F(ReplyListOnTheForum, AConfiguredMemberIdAsksForThatMembersReplies) {
   EXPECT_EQ(forum.RequestsTo("/home.php?mod=space&uid=4711&do=thread&view=me&type=reply&order=dateline&from=space&page=1")
                 .size(),
             1u);
+  // The settings are the process's: the tests after this one ask for the
+  // member logged in again.
+  std::filesystem::remove(home.Path() / ".config/korvane/korvane.ini");
   ReloadForumSettings();
+  EXPECT_TRUE(ReplyListMemberId().empty());
 }
 
 }  // namespace
