@@ -19,9 +19,10 @@ void StackUnitWidgets(const Window& window, const std::map<UnitId, QWidget*>& wi
     }
   };
   restack([&](const Unit& u) { return containers.contains(u.Ref().unit); }, &QWidget::lower);
-  restack([](const Unit& u) { return (u.Design().flags & kLaidOver) != 0; }, &QWidget::raise);
-  restack([](const Unit& u) { return (u.Design().flags & kLaidOver) != 0; },
-          [](QWidget* w) { w->setAttribute(Qt::WA_TransparentForMouseEvents); });
+  restack([](const Unit& u) { return (u.Design().flags & kLaidOver) != 0; }, [](QWidget* w) {
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->raise();
+  });
   restack([](const Unit& u) { return u.Type() == UnitType::TransLabel; }, &QWidget::raise);
 }
 
