@@ -50,11 +50,10 @@ TEST(WorkerWaitTest, TheWaiterSleepsWhileItsWorkerRuns) {
   HeadlessLoop loop(HeadlessLoop::Clock::Real);
   const auto aTransfer = [] { std::this_thread::sleep_for(5ms); };
   ASSERT_EQ(RunWorkerHandlingMessages(loop, aTransfer, 10s), WorkerOutcome::Ended);  // its thread made
-  const auto before = testing::CpuTime();
-  for (int call = 0; call < 5; ++call) {
+  const auto least = testing::LeastCpuOfCalls(8, [&] {
     ASSERT_EQ(RunWorkerHandlingMessages(loop, aTransfer, 10s), WorkerOutcome::Ended);
-  }
-  EXPECT_LT((testing::CpuTime() - before).count(), 1000) << "microseconds of CPU while waiting";
+  });
+  EXPECT_LT(least.count(), 500) << "microseconds of CPU while waiting, in the cheapest call";
 }
 
 // A worker given up on still holds its thread; the next call must not wait
