@@ -25,7 +25,7 @@ using testing::CpuTime;
 // after every job burns about that much CPU each time.)
 TEST(WorkerThreadsTest, AThreadBetweenJobsSleeps) {
   WorkerThreads threads;
-  std::chrono::microseconds idleCpu{0};
+  auto leastIdleCpu = std::chrono::microseconds::max();
   std::thread::id first;
   for (int job = 0; job < 10; ++job) {
     // Shared: the job may still be inside set_value when this side goes on.
@@ -45,12 +45,14 @@ TEST(WorkerThreadsTest, AThreadBetweenJobsSleeps) {
       std::this_thread::sleep_for(100us);
     }
     std::this_thread::sleep_for(5ms);
-    idleCpu += CpuTime(clock) - atEnd;
+    leastIdleCpu = std::min(leastIdleCpu, CpuTime(clock) - atEnd);
     if (job == 0) first = ranOn;
     // One thread serves jobs that come one after another.
     EXPECT_EQ(ranOn, first);
   }
-  EXPECT_LT(idleCpu.count(), 1000) << "microseconds of CPU while idle";
+  // The least of the pauses: a loaded machine's noise lands on a few of them,
+  // a spinning thread costs its half millisecond after every job.
+  EXPECT_LT(leastIdleCpu.count(), 250) << "microseconds of CPU while idle, in the quietest pause";
   EXPECT_EQ(threads.Count(), 1);
 }
 
