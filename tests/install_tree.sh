@@ -20,6 +20,8 @@ done
 for plugin in korvane_login_browser.so korvane_sound_output.so; do
   [ -f "$prefix/lib/korvane/plugins/$plugin" ] || fail "no $plugin in lib/korvane/plugins"
 done
+# Pages are parsed in a process of its own, found at its installed place.
+[ -x "$prefix/lib/korvane/korvane-page-parser" ] || fail "no lib/korvane/korvane-page-parser"
 gzip -t "$prefix/share/man/man1/korvane.1.gz" 2>/dev/null || fail "no gzipped manual page"
 zcat "$prefix/share/man/man1/korvane.1.gz" | head -n 1 | grep -q '^\.TH KORVANE 1 ' || fail "no korvane(1)"
 grep -q '^License: Expat' "$prefix/share/doc/korvane/copyright" || fail "no copyright file"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/shell.h"
+
 namespace {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -50,6 +52,9 @@ void PrintRatio(const CollectingReporter& r, const char* what, const char* figur
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the program sets it at start, for the engine and the anchor
+  // alike.
+  korvane::KeepFreedMemoryForReuse();
   std::vector<char*> args(argv, argv + argc);
   bool repetitionsGiven = false;
   for (int i = 1; i < argc; ++i) repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "repetitions");

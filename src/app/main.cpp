@@ -15,6 +15,7 @@
 #include "platform/html/document_engine.h"
 #include "platform/os/files.h"
 #include "platform/os/program_paths.h"
+#include "platform/os/shell.h"
 #include "platform/runtime/runtime.h"
 #include "web/forum_settings.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.forum.empty()) korvane::SetForumBaseAddress(korvane::Utf8ToGbk(options.forum));
+  korvane::KeepFreedMemoryForReuse();
 
   const sigset_t endSignals = EndSignals();
   pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/html/page_loader.h"
-#include "platform/html/page_shape.h"
+#include "platform/html/parse_worker/html_to_wire.h"
 #include "platform/html/stylesheet_cache.h"
 
 namespace korvane {
@@ -68,7 +68,7 @@ std::string ManyAttributes(const std::string& tag, int n) {
 }
 
 // The same construct n times, with its number where `#` stands.
-std::string Numbered(const std::string& pattern, int n) {
+[[maybe_unused]] std::string Numbered(const std::string& pattern, int n) {
   const std::size_t at = pattern.find('#');
   std::string out;
   for (int i = 0; i < n; ++i) out += pattern.substr(0, at) + std::to_string(i) + pattern.substr(at + 1);
@@ -229,117 +229,29 @@ TEST(HostilePages, StepsWeighTheNamesATestLooksThrough) {
   }
 }
 
+// The render's own asking, from the parser's answer had here: the parser is
+// asked too while it works, but only every few milliseconds, and how many
+// of those a parse takes depends on the machine's load.
 TEST(HostilePages, ARenderCalledOffStopsWithinAFewThousandSteps) {
-  const Served busy = BusyPage(500, 2000);
+  auto parsed = [](const Served& served) {
+    std::string answer;
+    WritePageTree(GbkToUtf8("<style>" + served.css + "</style>" + served.body), answer);
+    return answer;
+  };
   RenderLimits unlimited;
   unlimited.maxSteps = UINT64_MAX;
   int asked = 0;
-  const RenderedPage page = Render(busy, unlimited, [&asked] { return ++asked > 1; });
+  const RenderedPage page =
+      RenderParsedPage(parsed(BusyPage(500, 2000)), kPage, StylesheetSource{}, unlimited, [&asked] { return ++asked > 1; });
   EXPECT_TRUE(page.abandoned);
   EXPECT_EQ(asked, 2);
   EXPECT_LT(page.steps, 100'000u);
   // A page styled in fewer steps than it takes to ask is never asked.
   int askedForSmall = 0;
-  EXPECT_EQ(Render(Served{"i{display:none}", "<i>隐</i>显"}, unlimited, [&] { return ++askedForSmall > 0; }).innerText,
+  EXPECT_EQ(RenderParsedPage(parsed(Served{"i{display:none}", "<i>隐</i>显"}), kPage, StylesheetSource{}, unlimited,
+                             [&] { return ++askedForSmall > 0; })
+                .innerText,
             "显");
-}
-
-// Markup whose tree, or whose parse, would be the engine's undoing: a tree
-// hundreds of thousands deep (the parser frees it by recursion, and throws a
-// body away so for a frameset), or minutes of the parser's time on a few
-// megabytes. Each loads as a page that failed, without being parsed.
-TEST(HostileMarkup, LoadsAsAPageThatFailed) {
-  const std::string body = "<html><body>";
-  const struct Case {
-    const char* name;
-    std::string html;
-  } cases[] = {
-      {"end tags that close nothing keep 300,000 objects open (3.6 MB)", body + Repeat("<object></x>", 300000)},
-      {"... 300,000 spans", body + Repeat("<span></div>", 300000)},
-      {"... 100,000 divs", body + Repeat("<div></x>", 100000)},
-      {"misnested formatting moved deeper 100,000 times", body + Repeat("<b><div></b>", 100000)},
-      {"formatting reopened inside itself 100,000 times", body + Numbered("<p><b id=#></p>字", 100000)},
-      {"a frameset after a body 300,000 deep", body + Repeat("<div>", 300000) + "<frameset>"},
-      {"... end tags of svg elements that close nothing from inside their HTML",
-       body + Repeat("<svg><title><d></title></svg>", 100000)},
-      {"... behind a raw-text tag the parser ignores in a select",
-       body + "<table><select><iframe><td>" + Repeat("<span></div>", 300000)},
-      {"one element of 100,000 attributes", body + ManyAttributes("p", 100000)},
-      {"600 attributes on each of 2,000 elements", body + Repeat(ManyAttributes("i", 600), 2000)},
-      {"7 MB of text under 500 open elements and a formatting one",
-       body + Repeat("<div>", 500) + "<b>" + std::string(7'000'000, 'x')},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RenderedPage rendered = RenderPage(c.html, kPage, StylesheetSource{});
-    EXPECT_TRUE(rendered.abandoned);
-    EXPECT_EQ(rendered.nesting, 0) << "parsed";
-    const Served served{"", c.html, false};
-    const LoadedPage loaded = LoadPage(kPage, LoadLimits{}, served, [] { return false; });
-    EXPECT_FALSE(loaded.answered);
-  }
-}
-
-// Within the bounds the same constructs are pages like any other.
-TEST(HostileMarkup, BelowTheBoundsIsParsed) {
-  const std::string body = "<html><body>";
-  const struct Case {
-    const char* name;
-    std::string html;
-  } cases[] = {
-      {"500 objects", body + Repeat("<object></x>", 500) + "字"},
-      {"100 attributes", body + ManyAttributes("p", 100) + "字"},
-      {"250,000 comments (2 MB)", body + Repeat("<!--x-->", 250000) + "字"},
-      {"400 reopened formatting elements", body + Numbered("<p><b id=#></p>", 400) + "字"},
-      {"a frameset page", "<html><head><title>t</title><script>x</script></head><frameset><frame src=a.html>"
-                          "</frameset><noframes><body>" + Repeat("<div>", 600) + "</noframes>"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RenderedPage rendered = RenderPage(c.html, kPage, StylesheetSource{});
-    EXPECT_FALSE(rendered.abandoned);
-    EXPECT_TRUE(rendered.hasRootElement);
-    EXPECT_GT(rendered.nesting, 0);
-  }
-}
-
-// The depth read off the bytes is the parser's, or more where the reading
-// cannot tell: never less, whatever the markup; and on ordinary sloppy
-// markup no more, so that such pages are not refused.
-TEST(HostileMarkup, DepthReadBeforeTheParseIsTheParsers) {
-  const struct Case {
-    const char* name;
-    std::string html;
-    bool exact;
-  } cases[] = {
-      {"unclosed items and paragraphs", "<ul>" + Repeat("<li><p>项", 300) + "</ul>", true},
-      {"unclosed cells, rows, options", "<table>" + Repeat("<tr><td>a<td>b", 300) + "</table><select>" +
-                                            Repeat("<option>o", 300) + "</select>", true},
-      {"definition lists", "<dl>" + Repeat("<dt>t<dd>d", 300) + "</dl>", true},
-      {"headings closing headings", Repeat("<h1>a<h2>b", 300), true},
-      {"fonts left open in paragraphs", Repeat("<p><font color=red>字</p>", 300), true},
-      {"fonts left open in cells", "<table>" + Repeat("<tr><td><font size=2>字</td>", 300) + "</table>", true},
-      {"formatting reopened", Numbered("<p><b id=#></p>字", 200), true},
-      {"a link inside a link", Repeat("<a href=x><span>a<a href=y>b", 200), false},
-      {"misnested formatting and blocks", Repeat("<b><div></b>", 200) + Repeat("<font><div></font></div>x", 200), true},
-      {"end tags that close nothing", Repeat("<object></x><div></span><span></li>", 100), true},
-      {"unknown names close one another", Repeat("<x><y></z>", 300) + Repeat("<x>", 200), true},
-      {"tags inside scripts, styles, titles and comments",
-       Repeat("<div><script>'<div><div>'</script><style><p><p></style><title><b></title><!--<i>-->", 100), true},
-      {"tables without sections or rows", Repeat("<table><td><table><tr><td>", 60), false},
-      {"foreign content", Repeat("<svg><g/><title><div></title>", 100) + Repeat("<p><svg><section><x></svg>", 100), true},
-      {"a raw text element never ended", "<div><textarea>" + Repeat("<div>", 300), true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RenderedPage rendered = RenderPage(c.html, kPage, StylesheetSource{});
-    ASSERT_GT(rendered.nesting, 0);
-    const int read = MeasurePageShape(c.html).deepest;
-    EXPECT_GE(read, rendered.nesting);
-    if (c.exact) {
-      EXPECT_EQ(read, rendered.nesting);
-    }
-  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/html/page_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/html/charset.h"
 #include "platform/net/charset.h"
@@ -63,7 +64,11 @@ class Loader {
         ParsedStylesheetSource([this](const Text& sheetUrl) { return Stylesheet(sheetUrl); }), limits_.render,
         cancelled_);
     if (rendered.abandoned) {
-      // Out of steps, or nobody waits for it: a page that failed to load.
+      // Not parsed, refused, out of steps, or nobody waits for it: a page
+      // that failed to load. Only the last goes without a word.
+      if (!rendered.failure.empty()) {
+        std::fprintf(stderr, "korvane: %s failed to load: %s\n", GbkToUtf8(address).c_str(), rendered.failure.c_str());
+      }
       *answered = false;
       return HtmlDocument::Blank(address);
     }

@@ -1,16 +1,10 @@
 #include "platform/html/page_render.h"
 
-#include <gumbo.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/html/cascade.h"
 #include "platform/html/css_media.h"
 #include "platform/html/inner_text.h"
-#include "platform/html/page_shape.h"
 #include "platform/html/page_tree.h"
 #include "platform/html/table_boxes.h"
 #include "platform/html/url_resolve.h"
@@ -114,93 +108,26 @@ std::vector<Text> CollectFrames(const PageTree& tree, const Text& base) {
   return frames;
 }
 
-// The parser's memory comes from malloc, so that the one vector made here
-// to free its tree is freed as its own are.
-void* Allocate(void*, std::size_t size) { return std::malloc(size); }
-void Deallocate(void*, void* pointer) { std::free(pointer); }
-
-GumboOptions ParseOptions() {
-  GumboOptions options = kGumboDefaultOptions;
-  options.allocator = &Allocate;
-  options.deallocator = &Deallocate;
-  options.max_errors = 0;  // the parse errors are of no use here
-  return options;
-}
-
-// The parser frees its tree by recursion, one call per level, and a tree
-// deep enough takes the stack with it. Every node is made a child of the
-// document first, so that the recursion goes two levels deep whatever the
-// page. Should that fail for want of memory, the tree is left unfreed rather
-// than the program taken down.
-struct GumboDeleter {
-  void operator()(GumboOutput* output) const noexcept {
-    try {
-      std::vector<void*> all;
-      GumboVector& top = output->document->v.document.children;
-      std::vector<GumboNode*> pending;
-      for (unsigned i = 0; i < top.length; ++i) pending.push_back(static_cast<GumboNode*>(top.data[i]));
-      while (!pending.empty()) {
-        GumboNode* node = pending.back();
-        pending.pop_back();
-        all.push_back(node);
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) pending.push_back(static_cast<GumboNode*>(children.data[i]));
-      }
-      void** flat = static_cast<void**>(std::malloc(sizeof(void*) * std::max<std::size_t>(all.size(), 1)));
-      if (!flat) return;
-      std::copy(all.begin(), all.end(), flat);
-      for (void* node : all) {
-        GumboNode* n = static_cast<GumboNode*>(node);
-        if (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE) n->v.element.children.length = 0;
-      }
-      std::free(top.data);
-      top.data = flat;
-      top.length = top.capacity = static_cast<unsigned>(all.size());
-      const GumboOptions options = ParseOptions();
-      gumbo_destroy_output(&options, output);
-    } catch (const std::exception&) {
-    }
-  }
-};
-
-}  // namespace
-
-RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl, const StylesheetSource& stylesheets,
-                        const RenderLimits& limits, const std::function<bool()>& cancelled) {
-  const ParsedStylesheetSource parsed = [&stylesheets](const Text& url) -> SheetPointer {
+ParsedStylesheetSource Parsed(const StylesheetSource& stylesheets) {
+  return [&stylesheets](const Text& url) -> SheetPointer {
     if (!stylesheets) return nullptr;
     const std::string text = stylesheets(url);
     return text.empty() ? nullptr : css::ParseStyleSheet(text);
   };
-  return RenderPage(utf8Html, documentUrl, parsed, limits, cancelled);
 }
 
-RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
-                        const ParsedStylesheetSource& stylesheets, const RenderLimits& limits,
-                        const std::function<bool()>& cancelled) {
+RenderedPage Abandoned(std::string failure) {
   RenderedPage page;
-  RenderedPage refused;
-  refused.abandoned = true;
-  // Shaped to cost the parser more than a page may, or nested deeper than any
-  // page needs (with a frameset: deeper than the parser's recursion may go).
-  const PageShape shape = MeasurePageShape(utf8Html, limits.maxNestingDepth, limits.maxParseCost);
-  if (shape.parseCost > limits.maxParseCost || shape.deepest > limits.maxNestingDepth ||
-      shape.framesetBodyDepth > limits.maxNestingDepth) {
-    return refused;
-  }
+  page.abandoned = true;
+  page.failure = std::move(failure);
+  return page;
+}
+
+RenderedPage Render(PageTree& tree, const Text& documentUrl, const ParsedStylesheetSource& stylesheets,
+                    const RenderLimits& limits, const std::function<bool()>& cancelled) {
+  RenderedPage page;
   try {
-    const GumboOptions options = ParseOptions();
-    std::unique_ptr<GumboOutput, GumboDeleter> output(
-        gumbo_parse_with_options(&options, utf8Html.data(), utf8Html.size()));
-    if (!output || !output->root) return page;
-    PageTree tree(output->root);
     page.nesting = tree.Deepest();
-    // Deeper than its shape said: nothing recursive walks it.
-    if (page.nesting > limits.maxNestingDepth) {
-      refused.nesting = page.nesting;
-      return refused;
-    }
     page.hasRootElement = true;
     SheetCollector sheets(documentUrl, stylesheets, limits.maxStylesheets);
     for (const PageNode& node : tree.Nodes()) {
@@ -208,8 +135,11 @@ RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
     }
     RenderBudget budget(limits.maxSteps, cancelled);
     if (!ComputeTextStyles(tree, UserAgentSheet(), sheets.Sheets(), budget)) {
-      RenderedPage abandoned;
-      abandoned.abandoned = true;
+      // Out of steps, or called off (which needs no word).
+      RenderedPage abandoned =
+          Abandoned(budget.Used() <= limits.maxSteps
+                        ? std::string()
+                        : "the page takes more than " + std::to_string(limits.maxSteps) + " steps to style");
       abandoned.steps = budget.Used();
       return abandoned;
     }
@@ -224,6 +154,29 @@ RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
     page.hasRootElement = true;
   }
   return page;
+}
+
+}  // namespace
+
+RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl, const StylesheetSource& stylesheets,
+                        const RenderLimits& limits, const std::function<bool()>& cancelled) {
+  return RenderPage(utf8Html, documentUrl, Parsed(stylesheets), limits, cancelled);
+}
+
+RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
+                        const ParsedStylesheetSource& stylesheets, const RenderLimits& limits,
+                        const std::function<bool()>& cancelled) {
+  PageParse parse = ParsePage(utf8Html, limits.parser, cancelled);
+  if (!parse.tree) return Abandoned(std::move(parse.failure));
+  return Render(*parse.tree, documentUrl, stylesheets, limits, cancelled);
+}
+
+RenderedPage RenderParsedPage(std::string parserAnswer, const Text& documentUrl, const StylesheetSource& stylesheets,
+                              const RenderLimits& limits, const std::function<bool()>& cancelled) {
+  PageTree tree;
+  std::string why;
+  if (!tree.Read(std::move(parserAnswer), limits.parser.maxDepth, limits.parser.maxNodes, &why)) return Abandoned(why);
+  return Render(tree, documentUrl, Parsed(stylesheets), limits, cancelled);
 }
 
 }  // namespace korvane

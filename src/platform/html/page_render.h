@@ -1,9 +1,10 @@
 #pragma once
 // One HTML document from UTF-8 source to what the engine keeps of it: the
-// page text over computed styles and the frames it embeds. gumbo parses; the
-// cascade of our user-agent sheet, the page's <style> blocks and its linked
-// sheets is our own and computes only what the text depends on; nothing is
-// laid out or painted.
+// page text over computed styles and the frames it embeds. The page parser
+// parses, in a process of its own (page_parser.h); the cascade of our
+// user-agent sheet, the page's <style> blocks and its linked sheets is our
+// own and computes only what the text depends on; nothing is laid out or
+// painted.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/html/css_stylesheet.h"
+#include "platform/html/page_parser.h"
 #include "platform/text/text.h"
 
 namespace korvane {
@@ -25,14 +27,8 @@ using StylesheetSource = std::function<std::string(const Text& absoluteUrl)>;
 using ParsedStylesheetSource = std::function<std::shared_ptr<const css::StyleSheet>(const Text& absoluteUrl)>;
 
 struct RenderLimits {
-  int maxStylesheets = 32;  // linked and @imported, per document
-  // Pages whose elements nest deeper than this, as the parser would nest
-  // them (page_shape.h) or as it did, are refused: no page needs more, and
-  // a tree as deep as a few megabytes can make is not kept.
-  int maxNestingDepth = 512;
-  // The parser's work (page_shape.h), about a second of it here; a page
-  // shaped to cost more is refused before the parse, as a page that failed.
-  std::uint64_t maxParseCost = 1'000'000'000;
+  PageParserOptions parser;  // and the bounds of the tree it hands back
+  int maxStylesheets = 32;   // linked and @imported, per document
   // The work of matching the page's selectors to its elements, in steps
   // (RenderBudget): far beyond what any forum page takes, and spent in a
   // few seconds by a page made to keep the engine busy.
@@ -43,10 +39,10 @@ struct RenderedPage {
   bool hasRootElement = false;
   Text innerText;                  // GBK, CR LF between lines
   std::vector<Text> frameSources;  // absolute, document order; "about:blank" for none
-  // Refused for the parse its shape would cost, or the steps ran out, or the
-  // render was called off, before the text was had: nothing of the page is
-  // kept.
+  // Not parsed, refused for its tree, out of steps, or called off, before
+  // the text was had: nothing of the page is kept.
   bool abandoned = false;
+  std::string failure;      // why it was abandoned, for the log; empty when called off
   std::uint64_t steps = 0;  // what the render took, abandoned or not
   int nesting = 0;          // the parsed tree's most elements nested, 0 when not parsed
 };
@@ -58,5 +54,8 @@ RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl, cons
 RenderedPage RenderPage(std::string_view utf8Html, const Text& documentUrl,
                         const ParsedStylesheetSource& stylesheets, const RenderLimits& limits = {},
                         const std::function<bool()>& cancelled = {});
+// The same from the page parser's answer (page_wire.h), had some other way.
+RenderedPage RenderParsedPage(std::string parserAnswer, const Text& documentUrl, const StylesheetSource& stylesheets,
+                              const RenderLimits& limits = {}, const std::function<bool()>& cancelled = {});
 
 }  // namespace korvane

@@ -1,55 +1,105 @@
 #include "platform/html/page_tree.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <utility>
+
+#include "platform/html/page_wire.h"
 
 namespace korvane {
 namespace {
 
-// How many nodes lie at and below `root`, so that the array is made once:
-// growing it by doubling costs more in copies and fresh pages than the walk.
-std::size_t CountNodes(const GumboNode* root) {
-  std::size_t count = 0;
-  std::vector<const GumboNode*> stack{root};
-  while (!stack.empty()) {
-    const GumboNode* node = stack.back();
-    stack.pop_back();
-    ++count;
-    if (node->type != GUMBO_NODE_ELEMENT) continue;
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) stack.push_back(static_cast<const GumboNode*>(children.data[i]));
+// The answer's fields in order; every read checks what is left of it.
+class WireReader {
+ public:
+  explicit WireReader(std::string_view bytes) : rest_(bytes) {}
+
+  std::size_t Left() const { return rest_.size(); }
+  bool Skip(std::string_view expected) {
+    if (!rest_.starts_with(expected)) return false;
+    rest_.remove_prefix(expected.size());
+    return true;
   }
-  return count;
-}
+  bool U8(std::uint8_t* v) {
+    if (rest_.empty()) return false;
+    *v = static_cast<std::uint8_t>(rest_.front());
+    rest_.remove_prefix(1);
+    return true;
+  }
+  bool U32(std::uint32_t* v) {
+    if (rest_.size() < sizeof *v) return false;
+    std::memcpy(v, rest_.data(), sizeof *v);
+    rest_.remove_prefix(sizeof *v);
+    return true;
+  }
+  // The text, and the zero byte after it that lets it be read as a C string.
+  bool String(std::string_view* s) {
+    std::uint32_t size = 0;
+    if (!U32(&size) || rest_.size() <= size || rest_[size] != '\0') return false;
+    *s = rest_.substr(0, size);
+    rest_.remove_prefix(std::size_t{size} + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+using page_wire::NodeKind;
 
 }  // namespace
 
-PageTree::PageTree(const GumboNode* root) {
-  if (!root) return;
-  nodes_.reserve(CountNodes(root));
-  // Pre-order with an explicit stack: nodes are created in document order,
-  // so a node's earlier siblings exist when it is linked in, and no page is
-  // deep enough to exhaust the machine stack.
-  struct Pending {
-    const GumboNode* source;
-    std::int32_t parent;
-    int depth;  // elements from the root down to it, itself included
+bool PageTree::Read(std::string answer, int maxDepth, std::size_t maxNodes, std::string* why) {
+  answer_ = std::move(answer);
+  auto refuse = [&](std::string reason) {
+    *why = std::move(reason);
+    nodes_.clear();
+    attributes_.clear();
+    classes_.clear();
+    deepest_ = 0;
+    return false;
   };
-  std::vector<Pending> stack{{root, kNoNode, 1}};
-  std::vector<std::int32_t> lastElementChild;  // by node, while the tree is built
-  lastElementChild.reserve(nodes_.capacity());
-  while (!stack.empty()) {
-    auto [source, parent, depth] = stack.back();
-    stack.pop_back();
-    const auto index = static_cast<std::int32_t>(nodes_.size());
+  auto bad = [&](const char* what) {
+    return refuse(std::string("the page parser's answer is not a page tree: ") + what);
+  };
+  WireReader in(answer_);
+  std::uint32_t count = 0;
+  if (!in.Skip(page_wire::kMagic) || !in.U32(&count)) return bad("no header");
+  // A node takes five bytes at least: a count the answer cannot hold is no
+  // size to make room for.
+  if (count == 0 || count > in.Left() / 5) return bad("a wrong count of nodes");
+  if (count > maxNodes) return refuse("the page has more than " + std::to_string(maxNodes) + " nodes");
+  nodes_.reserve(count);
+  std::vector<std::uint32_t> firstAttribute(count, 0);
+
+  // The element or template nodes open above the next node, the root first.
+  struct Open {
+    std::int32_t index;
+    int depth;             // elements from the root down to it, itself included
+    bool inert;            // a template or inside one
+    std::int32_t lastElement;
+  };
+  std::vector<Open> open;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t kind = 0;
+    std::uint32_t parent = 0;
+    if (!in.U8(&kind) || !in.U32(&parent)) return bad("a node cut short");
+    if (i == 0 ? parent != page_wire::kNoParent || kind != static_cast<std::uint8_t>(NodeKind::Element)
+               : parent == page_wire::kNoParent) {
+      return bad("a root that is not the first node, or not an element");
+    }
+    // Document order: the parent is open, and what was open below it is
+    // closed now.
+    while (!open.empty() && static_cast<std::uint32_t>(open.back().index) != parent) open.pop_back();
+    if (i > 0 && open.empty()) return bad("a node outside the tree");
+    const auto index = static_cast<std::int32_t>(i);
     PageNode& node = nodes_.emplace_back();
-    lastElementChild.push_back(kNoNode);
-    node.source = source;
-    node.parent = parent;
-    if (parent != kNoNode) {
-      PageNode& p = nodes_[static_cast<std::size_t>(parent)];
+    const bool inert = !open.empty() && open.back().inert;
+    if (!open.empty()) {
+      node.parent = open.back().index;
+      PageNode& p = nodes_[static_cast<std::size_t>(node.parent)];
       if (p.lastChild == kNoNode) {
         p.firstChild = index;
       } else {
@@ -57,63 +107,75 @@ PageTree::PageTree(const GumboNode* root) {
       }
       p.lastChild = index;
     }
-    switch (source->type) {
-      case GUMBO_NODE_TEXT:
-      case GUMBO_NODE_WHITESPACE:
-        node.kind = PageNode::Kind::Characters;
-        node.text = source->v.text.text;
-        continue;
-      case GUMBO_NODE_ELEMENT:
+    switch (static_cast<NodeKind>(kind)) {
+      case NodeKind::Element:
+      case NodeKind::Template: {
+        std::uint32_t attributes = 0;
+        if (!in.String(&node.tag) || !in.U32(&attributes) || attributes > in.Left() / 10) {
+          return bad("an element cut short");
+        }
+        firstAttribute[i] = static_cast<std::uint32_t>(attributes_.size());
+        node.attributeCount = attributes;
+        for (std::uint32_t a = 0; a < attributes; ++a) {
+          std::string_view name, value;
+          if (!in.String(&name) || !in.String(&value)) return bad("an attribute cut short");
+          attributes_.push_back(PageAttribute{name.data(), value.data()});
+        }
+        const int depth = open.empty() ? 1 : open.back().depth + 1;
+        if (depth > maxDepth) return refuse("the page nests elements deeper than " + std::to_string(maxDepth));
+        deepest_ = std::max(deepest_, depth);
+        const bool template_ = static_cast<NodeKind>(kind) == NodeKind::Template;
+        node.kind = inert || template_ ? PageNode::Kind::Other : PageNode::Kind::Element;
+        if (node.kind == PageNode::Kind::Element && !open.empty()) {
+          std::int32_t& last = open.back().lastElement;
+          node.prevElement = last;
+          if (last != kNoNode) nodes_[static_cast<std::size_t>(last)].nextElement = index;
+          last = index;
+        }
+        open.push_back(Open{index, depth, inert || template_, kNoNode});
+        break;
+      }
+      case NodeKind::Text:
+        if (!in.String(&node.text)) return bad("a text cut short");
+        node.kind = inert ? PageNode::Kind::Other : PageNode::Kind::Characters;
+        break;
+      case NodeKind::Other:
+        node.kind = PageNode::Kind::Other;
         break;
       default:
-        continue;  // comments, CDATA; templates are not rendered
+        return bad("a node of no kind");
     }
-    node.kind = PageNode::Kind::Element;
-    deepest_ = std::max(deepest_, depth);
-    const GumboElement& element = source->v.element;
-    if (element.tag != GUMBO_TAG_UNKNOWN) {
-      node.tag = gumbo_normalized_tagname(element.tag);
-    } else {
-      GumboStringPiece piece = element.original_tag;
-      gumbo_tag_from_original_text(&piece);
-      std::string name(piece.data ? piece.data : "", piece.length);
-      for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      }
-      node.tag = names_.emplace_back(std::move(name));
-    }
+  }
+  if (in.Left() != 0) return bad("bytes after the last node");
+
+  // The attributes stay where they were read: now they can be pointed at.
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    PageNode& node = nodes_[i];
+    if (node.attributeCount == 0) continue;
+    node.attributes = attributes_.data() + firstAttribute[i];
+    if (node.kind != PageNode::Kind::Element) continue;
     if (const char* id = Attribute(node, "id")) node.id = id;
     if (const char* cls = Attribute(node, "class")) {
       node.classBegin = static_cast<std::uint32_t>(classes_.size());
       const std::string_view all(cls);
-      for (std::size_t i = 0; i < all.size();) {
-        while (i < all.size() && IsHtmlBlank(all[i])) ++i;
-        const std::size_t start = i;
-        while (i < all.size() && !IsHtmlBlank(all[i])) ++i;
-        if (i > start) classes_.push_back(all.substr(start, i - start));
+      for (std::size_t c = 0; c < all.size();) {
+        while (c < all.size() && IsHtmlBlank(all[c])) ++c;
+        const std::size_t start = c;
+        while (c < all.size() && !IsHtmlBlank(all[c])) ++c;
+        if (c > start) classes_.push_back(all.substr(start, c - start));
       }
       node.classCount = static_cast<std::uint32_t>(classes_.size()) - node.classBegin;
     }
-    if (parent != kNoNode) {
-      std::int32_t& last = lastElementChild[static_cast<std::size_t>(parent)];
-      node.prevElement = last;
-      if (last != kNoNode) nodes_[static_cast<std::size_t>(last)].nextElement = index;
-      last = index;
-    }
-    for (unsigned i = element.children.length; i > 0; --i) {
-      stack.push_back(Pending{static_cast<const GumboNode*>(element.children.data[i - 1]), index, depth + 1});
-    }
   }
+  return true;
 }
 
 const char* PageTree::Attribute(const PageNode& node, const char* name, std::uint64_t* compared) {
   if (compared) *compared = 0;
   if (node.kind != PageNode::Kind::Element) return nullptr;
-  const GumboVector& attributes = node.source->v.element.attributes;
-  for (unsigned i = 0; i < attributes.length; ++i) {
-    const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+  for (std::uint32_t i = 0; i < node.attributeCount; ++i) {
     if (compared) ++*compared;
-    if (strcasecmp(attribute->name, name) == 0) return attribute->value;
+    if (strcasecmp(node.attributes[i].name, name) == 0) return node.attributes[i].value;
   }
   return nullptr;
 }

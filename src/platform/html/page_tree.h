@@ -1,12 +1,11 @@
 #pragma once
-// The parsed page as the cascade and the text walk read it: gumbo's tree
-// flattened into one array in document order, elements with their tag, id
-// and classes at hand, and the computed text style of each element.
-
-#include <gumbo.h>
+// The parsed page as the cascade and the text walk read it: the page
+// parser's answer (page_wire.h) read into one array in document order,
+// elements with their tag, id, classes and attributes at hand, and the
+// computed text style of each element. Its texts stay in the answer, which
+// the tree keeps.
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +25,15 @@ inline bool IsHtmlBlank(std::string_view text) {
   return true;
 }
 
+struct PageAttribute {
+  const char* name;
+  const char* value;
+};
+
 struct PageNode {
-  enum class Kind : std::uint8_t { Element, Characters, Other };  // Other: comments, CDATA, templates
+  // Other: comments, CDATA, templates and all they hold, which a browser
+  // neither styles nor shows.
+  enum class Kind : std::uint8_t { Element, Characters, Other };
   Kind kind = Kind::Other;
   std::int32_t parent = kNoNode;
   std::int32_t firstChild = kNoNode;
@@ -40,14 +46,23 @@ struct PageNode {
   std::uint32_t classBegin = 0;
   std::uint32_t classCount = 0;
   std::string_view text;  // text nodes, UTF-8
-  const GumboNode* source = nullptr;
+  const PageAttribute* attributes = nullptr;
+  std::uint32_t attributeCount = 0;
   css::ComputedStyle style;
 };
 
 class PageTree {
  public:
-  // `root` is the <html> element of a gumbo parse, which must outlive the tree.
-  explicit PageTree(const GumboNode* root);
+  PageTree() = default;
+  // Its nodes point into its own buffers.
+  PageTree(const PageTree&) = delete;
+  PageTree& operator=(const PageTree&) = delete;
+
+  // Reads the page parser's answer into this empty tree. False, with `why`,
+  // when the answer is not a tree of that form, has more than `maxNodes`
+  // nodes, or nests elements deeper than `maxDepth`, templates and what they
+  // hold included: nothing that walks the tree then meets it.
+  bool Read(std::string answer, int maxDepth, std::size_t maxNodes, std::string* why);
 
   const std::vector<PageNode>& Nodes() const { return nodes_; }
   // The most elements nested in one another, the root among them.
@@ -67,10 +82,11 @@ class PageTree {
   void SetChildren(std::int32_t parent, const std::vector<std::int32_t>& children);
 
  private:
+  std::string answer_;
   std::vector<PageNode> nodes_;
   int deepest_ = 0;
+  std::vector<PageAttribute> attributes_;
   std::vector<std::string_view> classes_;
-  std::deque<std::string> names_;  // tag names gumbo does not know, lower-cased
 };
 
 }  // namespace korvane

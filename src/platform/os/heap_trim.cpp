@@ -30,4 +30,11 @@ bool TrimWorkingSet() {
   return true;
 }
 
+void KeepFreedMemoryForReuse() {
+  // A fixed threshold also stops glibc from moving it with each large free.
+  constexpr int kKept = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKept);
+  mallopt(M_TRIM_THRESHOLD, kKept);
+}
+
 }  // namespace korvane

@@ -47,4 +47,12 @@ void AddTerminationFlush(void (*flush)());
 // Cheap when it does not trim, so the clock may call it every second.
 bool TrimWorkingSet();
 
+// Freed memory stays with the heap for what comes next instead of going back
+// to the system at each free: memory fresh from the system costs a page
+// fault per 4 KiB the first time it is written, which on a virtual machine
+// can cost more than the work that fills it (a page's tree, read for every
+// page loaded). Up to 32 MiB of it stays free between TrimWorkingSet's
+// trims. Called once at start, before any thread.
+void KeepFreedMemoryForReuse();
+
 }  // namespace korvane
