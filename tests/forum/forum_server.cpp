@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <random>
@@ -248,6 +250,18 @@ void ForumServer::ServeConnection(int sock) {
         for (std::size_t sent = 0; sent < fault.bodyBytes; sent += chunk.size()) {
           const std::size_t n = std::min(chunk.size(), fault.bodyBytes - sent);
           if (!wire::SendAll(sock, std::string_view(chunk.data(), n), stopping_)) return;
+        }
+        continue;
+      }
+      case FaultKind::kFileBody: {
+        std::ifstream file(fault.file, std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!wire::SendAll(sock,
+                           "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body,
+                           stopping_) ||
+            in.wantsClose) {
+          return;
         }
         continue;
       }

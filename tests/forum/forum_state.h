@@ -171,12 +171,14 @@ enum class FaultKind {
   kThreeCookies,     // the normal answer with three Set-Cookie lines
   kZeroBytesInBody,  // the page, a zero byte, then a short trailer
   kNoCharset,        // the page with a Content-Type that names no charset
+  kFileBody,         // 200 with the bytes of `file` as a GBK page
 };
 
 struct Fault {
   FaultKind kind = FaultKind::kNone;
   std::chrono::milliseconds delay{0};   // before anything is answered
   std::size_t bodyBytes = 64u << 20;    // for kOversizedBody
+  std::string file;                     // for kFileBody
 };
 
 }  // namespace korvane::testing

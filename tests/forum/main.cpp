@@ -17,8 +17,11 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: korvane-test-forum [--port N] [--port-file FILE] [--utf8] [--slow PREFIX=MILLISECONDS]...\n"
+               "                          [--serve PREFIX=FILE]...\n"
                "  --utf8   serve every page in UTF-8 and read forms as UTF-8\n"
-               "  --slow   answer requests whose path and query begin with PREFIX that much later\n");
+               "  --slow   answer requests whose path and query begin with PREFIX that much later\n"
+               "  --serve  answer requests whose path and query begin with PREFIX with the bytes of FILE,\n"
+               "           as a GBK page (a page of your own where the forum's would be)\n");
   return 2;
 }
 
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
   int port = 0;
   std::string portFile;
   korvane::testing::ForumState state = korvane::testing::DefaultForumState();
-  std::map<std::string, korvane::testing::Fault> slowPages;
+  std::map<std::string, korvane::testing::Fault> slowPages;  // and served files
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -60,6 +63,14 @@ int main(int argc, char** argv) {
       const long milliseconds = std::strtol(slow.c_str() + equals + 1, &end, 10);
       if (*end != '\0' || milliseconds < 0 || milliseconds > 600000) return Usage();
       slowPages[slow.substr(0, equals)] = {korvane::testing::FaultKind::kNone, std::chrono::milliseconds(milliseconds)};
+    } else if (arg == "--serve" && i + 1 < argc) {
+      const std::string serve = argv[++i];
+      const std::size_t equals = serve.rfind('=');
+      if (equals == std::string::npos || !std::ifstream(serve.substr(equals + 1))) return Usage();
+      korvane::testing::Fault fault;
+      fault.kind = korvane::testing::FaultKind::kFileBody;
+      fault.file = serve.substr(equals + 1);
+      slowPages[serve.substr(0, equals)] = fault;
     } else {
       return Usage();
     }

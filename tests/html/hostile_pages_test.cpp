@@ -4,6 +4,7 @@
 // bounded number of steps or refused; none takes the program down.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/html/page_loader.h"
 #include "platform/html/parse_worker/html_to_wire.h"
 #include "platform/html/stylesheet_cache.h"
+#include "support/child_processes.h"
+#include "support/named_pages.h"
 
 namespace korvane {
 namespace {
@@ -68,7 +71,7 @@ std::string ManyAttributes(const std::string& tag, int n) {
 }
 
 // The same construct n times, with its number where `#` stands.
-[[maybe_unused]] std::string Numbered(const std::string& pattern, int n) {
+std::string Numbered(const std::string& pattern, int n) {
   const std::size_t at = pattern.find('#');
   std::string out;
   for (int i = 0; i < n; ++i) out += pattern.substr(0, at) + std::to_string(i) + pattern.substr(at + 1);
@@ -252,6 +255,101 @@ TEST(HostilePages, ARenderCalledOffStopsWithinAFewThousandSteps) {
                              [&] { return ++askedForSmall > 0; })
                 .innerText,
             "显");
+}
+
+
+// Markup whose parse crashed a guard that read it beforehand, holds a core
+// for minutes, takes memory without end, or builds a tree hundreds of
+// thousands deep: the parser runs out of its time or memory and the page
+// fails, or the tree is parsed and held to the program's bounds. Either way
+// within the bounds: about two CPU-seconds for the page, the parser's
+// counted, and at most 1.5 GiB resident for the program and the parser.
+TEST(HostileMarkup, LoadsAsAFailedPageOrRendersWithinTheBounds) {
+  std::vector<testing::NamedPage> pages = testing::HostilePages();
+  const std::string body = "<html><body>";
+  const std::vector<testing::NamedPage> earlier = {
+      {"end tags that close nothing keep 300,000 objects open (3.6 MB)", body + Repeat("<object></x>", 300000)},
+      {"misnested formatting moved deeper 100,000 times", body + Repeat("<b><div></b>", 100000)},
+      {"formatting reopened inside itself 100,000 times", body + Numbered("<p><b id=#></p>字", 100000)},
+      {"a frameset after a body 300,000 deep", body + Repeat("<div>", 300000) + "<frameset>"},
+      {"one element of 100,000 attributes", body + ManyAttributes("p", 100000)},
+      {"7 MB of text under 500 open elements and a formatting one",
+       body + Repeat("<div>", 500) + "<b>" + std::string(7'000'000, 'x')},
+  };
+  pages.insert(pages.end(), earlier.begin(), earlier.end());
+  for (const testing::NamedPage& page : pages) {
+    SCOPED_TRACE(page.name);
+    const auto before = testing::CpuOfThisProcessAndItsChildren();
+    ::testing::internal::CaptureStderr();
+    const LoadedPage loaded = LoadPage(kPage, LoadLimits{}, Served{"", page.html, false}, [] { return false; });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(testing::CpuOfThisProcessAndItsChildren() - before, std::chrono::milliseconds(2500));
+    // A page that fails says why.
+    EXPECT_EQ(loaded.answered, log.empty()) << log;
+  }
+  rusage self{}, parsers{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &parsers);
+  EXPECT_LE(self.ru_maxrss + parsers.ru_maxrss, 1536L << 10) << "KiB at most, the program's and a parser's";
+}
+
+// Pages of the forum's kind, large or odd, are read in full. The parser's
+// time is not what is tested here (bench_hostile_pages measures it against
+// its bound): a test run loads the machine enough to double a parse's CPU
+// time, and the largest of these takes half its bound on an idle one.
+TEST(HostileMarkup, OrdinaryPagesThatAGuessingGuardRefusedAreRead) {
+  LoadLimits limits;
+  limits.render.parser.cpuPerPage = std::chrono::seconds(20);
+  limits.render.parser.deadline = std::chrono::seconds(60);
+  for (const testing::NamedPage& page : testing::OrdinaryPagesOnceRefused()) {
+    SCOPED_TRACE(page.name);
+    ::testing::internal::CaptureStderr();
+    const LoadedPage loaded = LoadPage(kPage, limits, Served{"", page.html, false}, [] { return false; });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(loaded.answered);
+    EXPECT_TRUE(loaded.top->HasRootElement());
+  }
+  // To their last post or row.
+  const auto textOf = [&limits](const std::string& html) {
+    return LoadPage(kPage, limits, Served{"", html, false}, [] { return false; }).top->InnerText();
+  };
+  EXPECT_NE(textOf(testing::ThreadPageGbk(2000, 44)).find("会员1001999"), Text::npos);
+  EXPECT_NE(textOf(testing::GuideListPageGbk(7000)).find("关于论坛第6999期活动的讨论"), Text::npos);
+}
+
+// Within the bounds the constructs of hostile pages are pages like any other.
+TEST(HostileMarkup, BelowTheBoundsIsParsed) {
+  const std::string body = "<html><body>";
+  const struct Case {
+    const char* name;
+    std::string html;
+  } cases[] = {
+      {"500 objects", body + Repeat("<object></x>", 500) + "字"},
+      {"100 attributes", body + ManyAttributes("p", 100) + "字"},
+      {"250,000 comments (2 MB)", body + Repeat("<!--x-->", 250000) + "字"},
+      {"400 reopened formatting elements", body + Numbered("<p><b id=#></p>", 400) + "字"},
+      {"a frameset page", "<html><head><title>t</title><script>x</script></head><frameset><frame src=a.html>"
+                          "</frameset><noframes><body>" + Repeat("<div>", 600) + "</noframes>"},
+      {"table parts in a template", "<template><tr><table></template>字"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RenderedPage rendered = RenderPage(c.html, kPage, StylesheetSource{});
+    EXPECT_FALSE(rendered.abandoned) << rendered.failure;
+    EXPECT_TRUE(rendered.hasRootElement);
+    EXPECT_GT(rendered.nesting, 0);
+  }
+}
+
+// The depth bound holds for what templates hold too: nothing is kept that
+// nests deeper than 512, wherever it is.
+TEST(HostileMarkup, TheDepthBoundCountsWhatTemplatesHold) {
+  const RenderedPage atTheBound = RenderPage("<template>" + Repeat("<div>", 509), kPage, StylesheetSource{});
+  EXPECT_FALSE(atTheBound.abandoned) << atTheBound.failure;
+  EXPECT_EQ(atTheBound.nesting, 512);  // html, head, template and 509 divs
+  const RenderedPage past = RenderPage("<template>" + Repeat("<div>", 510), kPage, StylesheetSource{});
+  EXPECT_TRUE(past.abandoned);
+  EXPECT_EQ(past.failure, "the page nests elements deeper than 512");
 }
 
 }  // namespace

@@ -269,8 +269,9 @@ TEST(PageLimits, ASupersededLoadStopsFetching) {
   web.Page("http://bbs.example/top.html", "<iframe src=a.html></iframe><iframe src=b.html></iframe>");
   web.Page("http://bbs.example/a.html", "a");
   web.Page("http://bbs.example/b.html", "b");
-  int polls = 0;
-  LoadPage("http://bbs.example/top.html", LoadLimits{}, std::ref(web), [&] { return ++polls > 1; });
+  // Superseded once the first frame is in.
+  LoadPage("http://bbs.example/top.html", LoadLimits{}, std::ref(web),
+           [&] { return web.Count("http://bbs.example/a.html") > 0; });
   EXPECT_EQ(web.Count("http://bbs.example/a.html"), 1);
   EXPECT_EQ(web.Count("http://bbs.example/b.html"), 0);
 }

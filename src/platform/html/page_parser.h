@@ -59,7 +59,8 @@ PageParse ParsePage(std::string_view utf8Html, const PageParserOptions& options,
 
 // The parser beside the program (the build tree), or else in ../lib/korvane/
 // from there (the install tree); the first of them when neither exists, so
-// that a page's failure names where it was sought.
+// that a page's failure names where it was sought; empty when the program's
+// own folder is unknown.
 std::string DefaultPageParser();
 // For programs that are neither in the build tree's program folder nor
 // installed: the tests and the benchmarks.
