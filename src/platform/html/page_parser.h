@@ -11,7 +11,6 @@
 // the next page starts a new one. Pages are parsed one at a time, so that one
 // parser's memory is all the parsing takes.
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -19,23 +18,13 @@
 #include <string_view>
 
 #include "platform/html/page_tree.h"
+#include "platform/html/parser_process.h"
 
 namespace korvane {
 
-struct PageParserOptions {
+struct PageParserOptions : ParserLimits {
   // The parser executable; empty for DefaultPageParser().
   std::string executable;
-  // The CPU time one page may take in the parser; the kernel ends it within
-  // a second more, should the program not get to it.
-  std::chrono::milliseconds cpuPerPage{1500};
-  // Wall time for one page, for a parser that waits instead of working.
-  std::chrono::milliseconds deadline{10000};
-  // The parser's address space. Under AddressSanitizer, which reserves
-  // terabytes of it at start, the parser's resident size is held to this
-  // instead.
-  std::size_t memory = 512u << 20;
-  // The most an answer may hold; the tree of a real 8 MiB page is some 10 MB.
-  std::size_t maxAnswerBytes = 64u << 20;
   // Trees whose elements nest deeper than this, templates and what they
   // hold included, are refused: no page needs more, and a tree as deep as a
   // few megabytes can make is not kept.

@@ -232,13 +232,13 @@ std::size_t ParserProcess::ResidentBytes() const {
   return read ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-bool ParserProcess::Exchange(std::string_view html, const PageParserOptions& options,
+bool ParserProcess::Exchange(std::string_view html, const ParserLimits& limits,
                              const std::function<bool()>& cancelled, std::string* tree, std::string* why,
                              bool* wasCancelled) {
   // The kernel's bound on this page, in the whole seconds it counts in: at
   // least a second past the program's own.
   const nanoseconds cpuAtStart = CpuTime();
-  const auto bound = std::chrono::ceil<seconds>(cpuAtStart + options.cpuPerPage) + seconds(1);
+  const auto bound = std::chrono::ceil<seconds>(cpuAtStart + limits.cpuPerPage) + seconds(1);
   const rlimit cpu{static_cast<rlim_t>(std::min<seconds>(bound, kLifetimeCpu).count()),
                    static_cast<rlim_t>(kLifetimeCpu.count())};
   prlimit(pid_, RLIMIT_CPU, &cpu, nullptr);
@@ -247,8 +247,8 @@ bool ParserProcess::Exchange(std::string_view html, const PageParserOptions& opt
   const std::string_view sizeBytes(reinterpret_cast<const char*>(&pageSize), sizeof pageSize);
   const std::size_t toSend = sizeof pageSize + html.size();
   std::size_t sent = 0;
-  AnswerReader answer(*tree, options.maxAnswerBytes);
-  const Clock::time_point deadline = Clock::now() + options.deadline;
+  AnswerReader answer(*tree, limits.maxAnswerBytes);
+  const Clock::time_point deadline = Clock::now() + limits.deadline;
   Clock::time_point nextLook = Clock::now() + kLookEvery;
 
   auto fail = [&](std::string reason) {
@@ -284,7 +284,7 @@ bool ParserProcess::Exchange(std::string_view html, const PageParserOptions& opt
           if (sent < toSend) return fail("the page parser answered before it had the page");
           return true;
         case AnswerReader::State::TooLarge:
-          return fail("the page parser's answer is larger than " + Mebibytes(options.maxAnswerBytes));
+          return fail("the page parser's answer is larger than " + Mebibytes(limits.maxAnswerBytes));
         case AnswerReader::State::Closed:
           *why = Ended();
           return false;
@@ -300,12 +300,12 @@ bool ParserProcess::Exchange(std::string_view html, const PageParserOptions& opt
       *wasCancelled = true;
       return false;
     }
-    if (now >= deadline) return fail("the page parser took longer than " + Seconds(options.deadline));
-    if (CpuTime() - cpuAtStart > options.cpuPerPage) {
-      return fail("the page parser took more than " + Seconds(options.cpuPerPage) + " of CPU time");
+    if (now >= deadline) return fail("the page parser took longer than " + Seconds(limits.deadline));
+    if (CpuTime() - cpuAtStart > limits.cpuPerPage) {
+      return fail("the page parser took more than " + Seconds(limits.cpuPerPage) + " of CPU time");
     }
-    if (kAddressSanitizer && ResidentBytes() > options.memory) {
-      return fail("the page parser took more than " + Mebibytes(options.memory) + " of memory");
+    if (kAddressSanitizer && ResidentBytes() > limits.memory) {
+      return fail("the page parser took more than " + Mebibytes(limits.memory) + " of memory");
     }
   }
 }

@@ -13,9 +13,22 @@
 #include <string>
 #include <string_view>
 
-#include "platform/html/page_parser.h"
-
 namespace korvane {
+
+// What one page may take of its parser.
+struct ParserLimits {
+  // CPU time; the kernel ends the parser within a second more, should the
+  // program not get to it.
+  std::chrono::milliseconds cpuPerPage{1500};
+  // Wall time, for a parser that waits instead of working.
+  std::chrono::milliseconds deadline{10000};
+  // The parser's address space. Under AddressSanitizer, which reserves
+  // terabytes of it at start, the parser's resident size is held to this
+  // instead.
+  std::size_t memory = 512u << 20;
+  // The most an answer may hold; the tree of a real 8 MiB page is some 10 MB.
+  std::size_t maxAnswerBytes = 64u << 20;
+};
 
 class ParserProcess {
  public:
@@ -43,7 +56,7 @@ class ParserProcess {
   // Sends the page and reads the answer (page_wire.h) into `answer`. On a
   // failure the parser is stopped and `why` says what happened; a parse
   // called off stops it too and sets `wasCancelled`.
-  bool Exchange(std::string_view html, const PageParserOptions& options, const std::function<bool()>& cancelled,
+  bool Exchange(std::string_view html, const ParserLimits& limits, const std::function<bool()>& cancelled,
                 std::string* answer, std::string* why, bool* wasCancelled);
 
  private:
