@@ -20,8 +20,30 @@ done
 for plugin in korvane_login_browser.so korvane_sound_output.so; do
   [ -f "$prefix/lib/korvane/plugins/$plugin" ] || fail "no $plugin in lib/korvane/plugins"
 done
-# Pages are parsed in a process of its own, found at its installed place.
-[ -x "$prefix/lib/korvane/korvane-page-parser" ] || fail "no lib/korvane/korvane-page-parser"
+# Pages are parsed in a process of its own, which the installed program finds
+# at its installed place: its first page, the profile page, starts it.
+parser="$prefix/lib/korvane/korvane-page-parser"
+[ -x "$parser" ] || fail "no lib/korvane/korvane-page-parser"
+forum="$build/tests/forum/korvane-test-forum"
+if [ -x "$forum" ]; then
+  "$forum" --port-file "$prefix/port" >/dev/null 2>&1 &
+  forum_pid=$!
+  for _ in $(seq 200); do [ -s "$prefix/port" ] && break; sleep 0.05; done
+  HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.config" XDG_DATA_HOME="$prefix/home/.local/share" \
+    "$prefix/bin/korvane" --headless --forum "http://127.0.0.1:$(cat "$prefix/port")" >/dev/null 2>"$prefix/err" &
+  program_pid=$!
+  started=""
+  for _ in $(seq 200); do
+    for child in $(cat /proc/"$program_pid"/task/*/children 2>/dev/null); do
+      [ "$(readlink /proc/"$child"/exe 2>/dev/null)" = "$(readlink -f "$parser")" ] && started=yes
+    done
+    [ -n "$started" ] && break
+    sleep 0.05
+  done
+  kill -TERM "$program_pid" "$forum_pid" 2>/dev/null
+  wait "$program_pid" "$forum_pid" 2>/dev/null
+  [ -n "$started" ] || fail "the installed program did not start its page parser: $(cat "$prefix/err")"
+fi
 gzip -t "$prefix/share/man/man1/korvane.1.gz" 2>/dev/null || fail "no gzipped manual page"
 zcat "$prefix/share/man/man1/korvane.1.gz" | head -n 1 | grep -q '^\.TH KORVANE 1 ' || fail "no korvane(1)"
 grep -q '^License: Expat' "$prefix/share/doc/korvane/copyright" || fail "no copyright file"
