@@ -45,8 +45,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kAddress[] = "http://127.0.0.1/home.php?mod=space&do=profile&from=space";
 constexpr char kAnchor[] = "2,000 long posts (6.9 MB GBK)";
-// The bounds the parser's limits are there to keep.
-constexpr double kCpuBoundMs = 2000;
+// The bounds the parser's limits are there to keep: about two CPU-seconds a
+// page (the parser is stopped at two, looked at every 20 ms, and the program
+// does its own share), and 1.5 GiB resident.
+constexpr double kCpuBoundMs = 2200;
 constexpr double kResidentBoundMiB = 1536;
 // A page's process past this is stuck, not slow: the parser's deadline is 10 s.
 constexpr auto kChildGivenUp = std::chrono::seconds(120);

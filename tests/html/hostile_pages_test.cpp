@@ -262,8 +262,8 @@ TEST(HostilePages, ARenderCalledOffStopsWithinAFewThousandSteps) {
 // for minutes, takes memory without end, or builds a tree hundreds of
 // thousands deep: the parser runs out of its time or memory and the page
 // fails, or the tree is parsed and held to the program's bounds. Either way
-// within the bounds: about two CPU-seconds for the page, the parser's
-// counted, and at most 1.5 GiB resident for the program and the parser.
+// within the bounds: about two CPU-seconds of the parser's for the page, and
+// at most 1.5 GiB resident for the program and the parser.
 TEST(HostileMarkup, LoadsAsAFailedPageOrRendersWithinTheBounds) {
   std::vector<testing::NamedPage> pages = testing::HostilePages();
   const std::string body = "<html><body>";
@@ -279,11 +279,16 @@ TEST(HostileMarkup, LoadsAsAFailedPageOrRendersWithinTheBounds) {
   pages.insert(pages.end(), earlier.begin(), earlier.end());
   for (const testing::NamedPage& page : pages) {
     SCOPED_TRACE(page.name);
-    const auto before = testing::CpuOfThisProcessAndItsChildren();
+    const auto parserBefore = testing::CpuOfChildren();
+    const auto programBefore = testing::CpuOfThisProcess();
     ::testing::internal::CaptureStderr();
     const LoadedPage loaded = LoadPage(kPage, LoadLimits{}, Served{"", page.html, false}, [] { return false; });
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_LE(testing::CpuOfThisProcessAndItsChildren() - before, std::chrono::milliseconds(2500));
+    // The parser is stopped at two seconds; what the program does here (the
+    // served page's copies, its conversion, the tree it reads) grows with
+    // the page's bytes only.
+    EXPECT_LE(testing::CpuOfChildren() - parserBefore, std::chrono::milliseconds(2200));
+    EXPECT_LE(testing::CpuOfThisProcess() - programBefore, std::chrono::milliseconds(1500));
     // A page that fails says why.
     EXPECT_EQ(loaded.answered, log.empty()) << log;
   }

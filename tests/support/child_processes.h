@@ -43,15 +43,23 @@ inline std::chrono::milliseconds CpuOfLiveChild(pid_t pid) {
   return std::chrono::milliseconds((user + system) * 1000 / static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
 }
 
-// This process and its children, reaped and live: what a page cost in all.
-inline std::chrono::milliseconds CpuOfThisProcessAndItsChildren() {
-  auto ms = [](const timeval& t) { return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000); };
-  rusage self{}, reaped{};
-  getrusage(RUSAGE_SELF, &self);
+inline std::chrono::milliseconds Milliseconds(const timeval& t) {
+  return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000);
+}
+
+// The children of this process, reaped and live: what the page parsers took.
+inline std::chrono::milliseconds CpuOfChildren() {
+  rusage reaped{};
   getrusage(RUSAGE_CHILDREN, &reaped);
-  auto total = ms(self.ru_utime) + ms(self.ru_stime) + ms(reaped.ru_utime) + ms(reaped.ru_stime);
+  auto total = Milliseconds(reaped.ru_utime) + Milliseconds(reaped.ru_stime);
   for (pid_t child : ChildProcesses()) total += CpuOfLiveChild(child);
   return total;
+}
+
+inline std::chrono::milliseconds CpuOfThisProcess() {
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  return Milliseconds(self.ru_utime) + Milliseconds(self.ru_stime);
 }
 
 }  // namespace korvane::testing

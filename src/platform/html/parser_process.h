@@ -19,7 +19,7 @@ namespace korvane {
 struct ParserLimits {
   // CPU time; the kernel ends the parser within a second more, should the
   // program not get to it.
-  std::chrono::milliseconds cpuPerPage{1500};
+  std::chrono::milliseconds cpuPerPage{2000};
   // Wall time, for a parser that waits instead of working.
   std::chrono::milliseconds deadline{10000};
   // The parser's address space. Under AddressSanitizer, which reserves
