@@ -1,6 +1,6 @@
-// Runs the page-text benchmarks (7 repetitions unless told otherwise) and
-// prints each engine figure as a ratio to its anchor measured in the same
-// run: medians of wall time, with the spread of the repetitions.
+// Runs the page-text benchmarks (15 repetitions unless told otherwise, in
+// turns) and prints each engine figure as a ratio to its anchor measured in
+// the same run: medians of wall time, with the spread of the repetitions.
 
 #include <benchmark/benchmark.h>
 
@@ -58,8 +58,13 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   bool repetitionsGiven = false;
   for (int i = 1; i < argc; ++i) repetitionsGiven = repetitionsGiven || std::strstr(argv[i], "repetitions");
-  std::string repetitions = "--benchmark_repetitions=7";
+  std::string repetitions = "--benchmark_repetitions=15";
   if (!repetitionsGiven) args.push_back(repetitions.data());
+  // The repetitions of a figure and its anchor taken in turns: a shared
+  // machine's load drifts, and a figure measured all before its anchor
+  // carries the drift into the ratio.
+  std::string interleaved = "--benchmark_enable_random_interleaving=true";
+  args.push_back(interleaved.data());
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   CollectingReporter reporter;

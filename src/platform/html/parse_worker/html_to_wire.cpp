@@ -38,8 +38,8 @@ class Arena {
 
   // Keeps the blocks of an ordinary page for the next one: memory fresh
   // from the system costs a page fault per 4 KiB the first time it is
-  // written, more than the parse of what fills it. A large page's blocks
-  // beyond those go back.
+  // written, which on a virtual machine can cost as much as the parse of
+  // what fills it. A large page's blocks beyond those go back.
   void Reset() {
     for (void* block : large_) std::free(block);
     large_.clear();
@@ -52,7 +52,7 @@ class Arena {
  private:
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
   static constexpr std::size_t kBlock = 4u << 20;
-  static constexpr std::size_t kKeptBlocks = 8;
+  static constexpr std::size_t kKeptBlocks = 2;  // a page of some 600 KB
 
   static void* Keep(std::vector<void*>& in, std::size_t size) {
     void* block = std::malloc(size);

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (!WriteAll(1, answer.data(), answer.size())) return 0;
     // A large page's buffers go back to the system rather than stay with a
     // process that waits for the next page.
-    constexpr std::size_t kKeep = 16u << 20;
+    constexpr std::size_t kKeep = 4u << 20;
     if (page.capacity() > kKeep) std::string().swap(page);
     if (answer.capacity() > kKeep) std::string().swap(answer);
   }
