@@ -32,6 +32,7 @@
 
 #include "platform/html/page_loader.h"
 #include "platform/os/shell.h"
+#include "common/spread.h"
 #include "process_tree.h"
 #include "support/child_processes.h"
 #include "support/named_pages.h"
@@ -40,6 +41,9 @@
 extern char** environ;
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 using Clock = std::chrono::steady_clock;
 
@@ -236,18 +240,6 @@ Sample RunChild(const PageRef& page) {
                                         : "the page's process ended with code " + std::to_string(WEXITSTATUS(status));
   }
   return sample;
-}
-
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.front(), values.back()};
 }
 
 template <typename Figure>

@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "common/home_spawn.h"
 #include "process_tree.h"
 #include "support/named_pages.h"
 
@@ -58,45 +59,6 @@ std::vector<Page> Pages(const std::vector<std::string>& only) {
     if (wanted(page.name)) pages.push_back({page.name, std::move(page.html)});
   }
   return pages;
-}
-
-// The environment, with a home of the run's own.
-std::vector<std::string> EnvironmentIn(const std::string& home) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  env["HOME"] = home;
-  env["XDG_CONFIG_HOME"] = home + "/.config";
-  env["XDG_DATA_HOME"] = home + "/.local/share";
-  env["XDG_CACHE_HOME"] = home + "/.cache";
-  std::vector<std::string> out;
-  for (const auto& [key, value] : env) out.push_back(key + "=" + value);
-  return out;
-}
-
-// Standard output goes nowhere, standard error into `errorFile`. -1 when it
-// could not be started.
-pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& errorFile) {
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.empty() ? environ : envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(spawned));
-    return -1;
-  }
-  return pid;
 }
 
 // The port the forum wrote, once it has; 0 when it ended or took too long.
@@ -175,11 +137,11 @@ Run RunOnce(const WholeProgramOptions& options, const Page& page) {
     std::ofstream(pageFile, std::ios::binary) << *page.html;
     forumArgs.insert(forumArgs.end(), {"--serve", std::string(kProfilePrefix) + "=" + pageFile});
   }
-  const pid_t forum = Spawn(forumArgs, {}, "/dev/null");
+  const pid_t forum = bench::SpawnInHome(forumArgs, home);
   const int port = forum > 0 ? WaitForPort(forum, portFile) : 0;
   const pid_t program =
-      port > 0 ? Spawn({options.program, "--headless", "--forum", "http://127.0.0.1:" + std::to_string(port)},
-                       EnvironmentIn(home), dir + "/stderr")
+      port > 0 ? bench::SpawnInHome({options.program, "--headless", "--forum", "http://127.0.0.1:" + std::to_string(port)},
+                                    home, dir + "/stderr")
                : -1;
   if (program < 0) run.trouble = port > 0 ? "the program did not start" : "the test forum did not start";
 

@@ -24,9 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "home_spawn.h"
+#include "common/home_spawn.h"
+#include "common/spread.h"
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,17 +92,6 @@ std::optional<double> RunOnce(const Options& options, const std::string& home) {
     return std::nullopt;
   }
   return ms;
-}
-
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.front(), values.back()};
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {

@@ -22,13 +22,17 @@
 #include <thread>
 #include <vector>
 
-#include "home_spawn.h"
+#include "common/home_spawn.h"
+#include "common/spread.h"
 #include "map_watcher.h"
 #include "platform/net/cookie_store.h"
 #include "process_sample.h"
 #include "test_forum.h"
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 using Clock = std::chrono::steady_clock;
 
@@ -109,16 +113,6 @@ std::optional<Sample> RunOnce(const Subject& subject, const Options& options, be
   }
   std::filesystem::remove_all(home);
   return sample;
-}
-
-struct Spread { double median = 0, low = 0, high = 0; };
-
-Spread SpreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.front(), values.back()};
 }
 
 template <typename F>

@@ -1,4 +1,4 @@
-#include "home_spawn.h"
+#include "common/home_spawn.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,7 +30,7 @@ std::vector<std::string> Environment(const std::string& home) {
 
 }  // namespace
 
-pid_t SpawnInHome(std::vector<std::string> args, const std::string& home) {
+pid_t SpawnInHome(std::vector<std::string> args, const std::string& home, const std::string& errorFile) {
   std::vector<std::string> env = Environment(home);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
@@ -41,7 +41,7 @@ pid_t SpawnInHome(std::vector<std::string> args, const std::string& home) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
