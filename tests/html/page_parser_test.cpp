@@ -176,5 +176,23 @@ TEST(PageParser, ServesPageAfterPageAndIsReplacedWhenItEndsBetweenThem) {
   EXPECT_NE(second, first);
 }
 
+// The real parser on a page that takes more memory than it is given: the
+// kernel's bound ends it (or, under AddressSanitizer, the program's), and
+// the log says which bound it was.
+TEST(PageParser, APageThatTakesMoreMemoryThanGivenFailsSayingSo) {
+  PageParserOptions parser;
+  parser.memory = 128u << 20;
+  parser.cpuPerPage = std::chrono::seconds(20);
+  const std::string page = "<li><b title=\"" + std::string(1 << 20, 'a') + "\">" + std::string(20000, 'x');
+  std::string reopened = "<li><b title=\"" + std::string(1 << 20, 'a') + "\">";
+  for (int i = 0; i < 2000; ++i) reopened += "<li>x";
+  const PageParse parse = ParsePage(reopened, parser);
+  EXPECT_EQ(parse.tree, nullptr);
+  EXPECT_EQ(parse.failure, "the page parser took more than 128 MiB of memory");
+  EXPECT_EQ(ChildProcesses(), std::vector<pid_t>{});
+  // One such item is a page like any other.
+  EXPECT_NE(ParsePage(page, parser).tree, nullptr);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -32,4 +32,7 @@ enum class NodeKind : std::uint8_t { Element = 1, Template = 2, Text = 3, Other 
 // once it is converted to UTF-8.
 inline constexpr std::uint64_t kMaxRequestBytes = 64u << 20;
 
+// How the parser ends when a page takes more memory than it was given.
+inline constexpr int kOutOfMemoryExit = 100;
+
 }  // namespace korvane::page_wire

@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/html/page_wire.h"
+
 extern char** environ;
 
 namespace korvane {
@@ -214,6 +216,9 @@ std::string ParserProcess::Ended() {
   }
   pid_ = -1;
   Close();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == page_wire::kOutOfMemoryExit) {
+    return "the page parser took more than " + Mebibytes(memory_) + " of memory";
+  }
   if (WIFEXITED(status)) return "the page parser ended with exit code " + std::to_string(WEXITSTATUS(status));
   const int signal = WTERMSIG(status);
   if (signal == SIGXCPU) return "the page parser ran out of CPU time";

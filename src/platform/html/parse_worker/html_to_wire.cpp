@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/html/page_wire.h"
@@ -56,9 +57,12 @@ class Arena {
 
   static void* Keep(std::vector<void*>& in, std::size_t size) {
     void* block = std::malloc(size);
-    // Out of the address space the program allowed: the parser cannot go on
-    // (it does not check), and the program sees this page fail.
-    if (!block) std::abort();
+    // Out of the memory the process was given: the parser cannot go on (it
+    // does not check), and how the process ends is its own to say.
+    if (!block) {
+      if (const std::new_handler outOfMemory = std::get_new_handler()) outOfMemory();
+      std::abort();
+    }
     in.push_back(block);
     return block;
   }

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -72,6 +73,9 @@ void EndWithTheProgram(pid_t program) {
 
 int main(int argc, char** argv) {
   if (argc > 1) EndWithTheProgram(static_cast<pid_t>(std::strtol(argv[1], nullptr, 10)));
+  // A page that takes more memory than the program gave: said so by the
+  // exit code, whether the parser or the tree's writing ran out.
+  std::set_new_handler([] { _exit(korvane::page_wire::kOutOfMemoryExit); });
 
   std::string page;
   std::string answer;
