@@ -72,6 +72,8 @@ int WaitForPort(pid_t forum, const std::string& portFile) {
   return 0;
 }
 
+constexpr char kForumSheet[] = "/data/cache/style_1_common.css";
+
 struct Run {
   std::string trouble;  // why the run could not be made
   bool up = false;      // still running when the time was up
@@ -84,6 +86,7 @@ struct Run {
   int leftovers = 0;
   int failures = 0;       // failed-to-load lines for the profile page
   std::string reason;     // the first one's
+  bool sheetAskedFor = false;  // the forum's stylesheet, which its own pages and the large ones link
 };
 
 // What the program is still running under it once it has gone: processes
@@ -132,7 +135,7 @@ Run RunOnce(const WholeProgramOptions& options, const Page& page) {
   const std::string dir = pattern;
   const std::string home = dir + "/home", pageFile = dir + "/page.html", portFile = dir + "/port";
   std::filesystem::create_directories(home);
-  std::vector<std::string> forumArgs = {options.forumProgram, "--port-file", portFile};
+  std::vector<std::string> forumArgs = {options.forumProgram, "--port-file", portFile, "--log", dir + "/requests"};
   if (page.html) {
     std::ofstream(pageFile, std::ios::binary) << *page.html;
     forumArgs.insert(forumArgs.end(), {"--serve", std::string(kProfilePrefix) + "=" + pageFile});
@@ -202,6 +205,10 @@ Run RunOnce(const WholeProgramOptions& options, const Page& page) {
     run.processesSeen = static_cast<int>(seen.size());
     run.leftovers = CountAndEndLeftovers(seen, forum);
     ReadFailures(dir + "/stderr", run);
+    std::ifstream requests(dir + "/requests");
+    for (std::string target; std::getline(requests, target);) {
+      run.sheetAskedFor = run.sheetAskedFor || target.rfind(kForumSheet, 0) == 0;
+    }
   }
   if (forum > 0) {
     kill(forum, SIGTERM);
@@ -259,15 +266,15 @@ int WholeProgram(const WholeProgramOptions& options) {
     allWell = allWell && run.up && !run.killed && ExitShown(run) == "0" && run.leftovers == 0;
   }
 
-  // Stylesheets are fetched while a page is styled, which a page that failed
-  // to load never was: no failed-to-load line means the page rendered with
-  // them.
-  std::printf("\nthe profile page, as the program's log tells it:\n");
+  // Stylesheets are fetched while a page is styled, after its parse: the
+  // forum's own, asked for, shows a page that links it parsed.
+  std::printf("\nthe profile page, as the program's log and the forum's tell it:\n");
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const Run& run = runs[i];
     if (!run.trouble.empty()) continue;
     if (run.failures == 0) {
-      std::printf("  rendered, stylesheets fetched (no failed-to-load line): %s\n", pages[i].name.c_str());
+      std::printf("  rendered, %s: %s\n", run.sheetAskedFor ? "its stylesheet fetched" : "no stylesheet asked for",
+                  pages[i].name.c_str());
     } else {
       std::printf("  failed to load %d time%s: %s: %s\n", run.failures, run.failures == 1 ? "" : "s",
                   pages[i].name.c_str(), run.reason.c_str());

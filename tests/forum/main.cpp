@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "forum_server.h"
@@ -17,11 +18,12 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: korvane-test-forum [--port N] [--port-file FILE] [--utf8] [--slow PREFIX=MILLISECONDS]...\n"
-               "                          [--serve PREFIX=FILE]...\n"
+               "                          [--serve PREFIX=FILE]... [--log FILE]\n"
                "  --utf8   serve every page in UTF-8 and read forms as UTF-8\n"
                "  --slow   answer requests whose path and query begin with PREFIX that much later\n"
                "  --serve  answer requests whose path and query begin with PREFIX with the bytes of FILE,\n"
-               "           as a GBK page (a page of your own where the forum's would be)\n");
+               "           as a GBK page (a page of your own where the forum's would be)\n"
+               "  --log    append the path and query of every request to FILE, a line each\n");
   return 2;
 }
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   std::string portFile;
   korvane::testing::ForumState state = korvane::testing::DefaultForumState();
   std::map<std::string, korvane::testing::Fault> slowPages;  // and served files
+  std::string logFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
       const long milliseconds = std::strtol(slow.c_str() + equals + 1, &end, 10);
       if (*end != '\0' || milliseconds < 0 || milliseconds > 600000) return Usage();
       slowPages[slow.substr(0, equals)] = {korvane::testing::FaultKind::kNone, std::chrono::milliseconds(milliseconds)};
+    } else if (arg == "--log" && i + 1 < argc) {
+      logFile = argv[++i];
     } else if (arg == "--serve" && i + 1 < argc) {
       const std::string serve = argv[++i];
       const std::size_t equals = serve.rfind('=');
@@ -86,6 +91,16 @@ int main(int argc, char** argv) {
 
   korvane::testing::ForumServer server(state);
   server.faults = slowPages;
+  std::mutex logMutex;  // connections arrive on threads of their own
+  std::ofstream log;
+  if (!logFile.empty()) {
+    log.open(logFile, std::ios::app);
+    if (!log) return Usage();
+    server.requestHook = [&log, &logMutex](const std::string& target) {
+      std::lock_guard lock(logMutex);
+      log << target << std::endl;
+    };
+  }
   if (!server.Start(port)) {
     std::fprintf(stderr, "korvane-test-forum: cannot listen on 127.0.0.1:%d\n", port);
     return 1;

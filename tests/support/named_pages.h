@@ -24,6 +24,11 @@ inline std::string Attributes(int count) {
   return out;
 }
 
+// The forum's own stylesheet, as its pages link it: relative, so that it is
+// asked for wherever a page is served.
+inline constexpr char kForumSheet[] =
+    "<link rel=\"stylesheet\" type=\"text/css\" href=\"data/cache/style_1_common.css\" />";
+
 struct NamedPage {
   const char* name;
   std::string html;
@@ -75,7 +80,7 @@ inline std::vector<NamedPage> HostilePages() {
 inline std::string ThreadPageGbk(int posts, int linesPerPost) {
   std::string page =
       "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"
-      "<title>长帖 - Mossbrook论坛</title></head><body><div id=\"ct\" class=\"wp cl\"><div id=\"postlist\" class=\"pl bm\">\n";
+      "<title>长帖 - Mossbrook论坛</title>" + std::string(kForumSheet) + "</head><body><div id=\"ct\" class=\"wp cl\"><div id=\"postlist\" class=\"pl bm\">\n";
   const std::string line = "这是一段很长的回复内容，用来看论坛页面的解析速度和内存占用。<br />\n";
   for (int i = 0; i < posts; ++i) {
     const std::string id = std::to_string(1000000 + i);
@@ -94,7 +99,7 @@ inline std::string ThreadPageGbk(int posts, int linesPerPost) {
 inline std::string GuideListPageGbk(int rows) {
   std::string page =
       "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"
-      "<title>最新发表 - 导读 - Mossbrook论坛</title></head><body><div id=\"ct\" class=\"wp cl\">"
+      "<title>最新发表 - 导读 - Mossbrook论坛</title>" + std::string(kForumSheet) + "</head><body><div id=\"ct\" class=\"wp cl\">"
       "<table cellspacing=\"0\" cellpadding=\"0\" class=\"tl\">\n";
   for (int i = 0; i < rows; ++i) {
     const std::string id = std::to_string(100000 + i);
@@ -112,7 +117,7 @@ inline std::string GuideListPageGbk(int rows) {
 inline std::vector<NamedPage> OrdinaryPagesOnceRefused() {
   return {
       {"600 sibling forms (150 KB)",
-       "<html><body>" + Repeated("<form action=\"forum.php?mod=post&amp;action=reply\" method=\"post\">"
+       "<html><head>" + std::string(kForumSheet) + "</head><body>" + Repeated("<form action=\"forum.php?mod=post&amp;action=reply\" method=\"post\">"
                                  "<input type=\"hidden\" name=\"formhash\" value=\"abcdef12\">"
                                  "<textarea name=\"message\" rows=\"6\" cols=\"80\"></textarea>"
                                  "<input type=\"submit\" name=\"replysubmit\" value=\"reply\"></form>\n",
