@@ -59,12 +59,16 @@ PageParse ParsePage(std::string_view utf8Html, const PageParserOptions& options,
     return result;
   }
   ParserProcess& parser = slot.parser;
-  if (parser.Running()) {
+  bool running = parser.Running();
+  if (running) {
     const bool another = !parser.StartedAs(executable, options.memory);
     const bool spent = parser.CpuTime() + options.cpuPerPage + std::chrono::seconds(2) > ParserProcess::kLifetimeCpu;
-    if (another || spent) parser.Stop();
+    if (another || spent) {
+      parser.Stop();
+      running = false;
+    }
   }
-  if (!parser.Running() && !parser.Start(executable, options.memory, &result.failure)) return result;
+  if (!running && !parser.Start(executable, options.memory, &result.failure)) return result;
   std::string answer;
   if (!parser.Exchange(utf8Html, options, cancelled, &answer, &result.failure, &result.cancelled)) return result;
   try {

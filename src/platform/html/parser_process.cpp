@@ -25,7 +25,6 @@ extern char** environ;
 namespace korvane {
 namespace {
 
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
